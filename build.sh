@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# ./build.sh demo   builds and runs the demo
+# ./build.sh test   builds and runs all tests, then again under AddressSanitizer and UBSan
+# ./build.sh quick  builds and runs all tests once (no sanitizers)
+# ./build.sh tsan   builds and runs the threaded tests under ThreadSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+jobs=$(nproc 2>/dev/null || echo 4)
+
+configure() {  # dir, extra cmake arguments...
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  fi
+}
+
+run_tests() {  # dir
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure
+}
+
+case "${1:-}" in
+  demo)
+    configure build
+    cmake --build build --target zarn5_demo -j "$jobs"
+    ./build/demo/zarn5_demo "${@:2}"
+    ;;
+  quick)
+    configure build
+    cmake --build build -j "$jobs"
+    run_tests build
+    ;;
+  test)
+    configure build
+    cmake --build build -j "$jobs"
+    run_tests build
+    configure build-asan "-DZARN_SANITIZE=address;undefined" -DZARN_BUILD_DEMO=OFF
+    cmake --build build-asan -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    ;;
+  tsan)
+    configure build-tsan -DZARN_SANITIZE=thread -DZARN_BUILD_DEMO=OFF
+    cmake --build build-tsan -j "$jobs"
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir build-tsan -j "$jobs" --output-on-failure -L threads
+    ;;
+  *)
+    echo "usage: $0 demo | test | quick | tsan" >&2
+    exit 2
+    ;;
+esac

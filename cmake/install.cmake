@@ -1,0 +1,17 @@
+# Installation and the package other CMake projects find with find_package(zarn5).
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+install(TARGETS zarn5_host zarn5_testkit ${ZARN_LIBRARY_TARGETS}
+  EXPORT zarn5Targets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/include/ DESTINATION include/zarn5/host)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/host/testkit/include/ DESTINATION include/zarn5/testkit OPTIONAL)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/Include/ DESTINATION include/zarn5)
+install(EXPORT zarn5Targets NAMESPACE zarn5:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zarn5)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zarn5Config.cmake.in
+  ${PROJECT_BINARY_DIR}/zarn5Config.cmake INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zarn5)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/zarn5ConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/zarn5Config.cmake ${PROJECT_BINARY_DIR}/zarn5ConfigVersion.cmake
+  DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zarn5)

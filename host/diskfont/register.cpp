@@ -1,0 +1,4 @@
+#include "exec/host.h"
+#include "host/platform.h"
+
+void host_diskfont_register() { host_define_plain_library("diskfont.library", 50, 1); }

@@ -1,0 +1,64 @@
+// exec's host-side controls: starting the platform, defining host libraries, the vector registry,
+// and the knobs tests use (versions, failures, low memory). The library itself never calls these,
+// except the vector registry through the frame.
+#pragma once
+#include "exec/exec.h"
+
+// Start and stop exec. Start is idempotent; the calling thread becomes the first task ("main").
+void host_exec_start();
+void host_exec_stop();
+
+// Vector registry: jump slots hold a number, this maps it to the host function.
+ULONG host_register_vector(Vector68k fn);
+Vector68k host_vector_of(ULONG number);
+// Fill one jump slot of a library.
+void host_set_slot(Library* library, LONG offset, Vector68k fn);
+
+// A host library "on disk": made and added to the library list on its first OpenLibrary.
+struct HostFunction {
+    LONG offset;           // negative jump-table offset
+    Vector68k vector;
+};
+struct HostLibraryDef {
+    const char* name;
+    UWORD version;
+    UWORD revision;
+    ULONG baseSize;        // size of the base record (at least sizeof(Library), or sizeof(Device))
+    bool device;           // true: a device (goes on the device list, opened with OpenDevice)
+    const HostFunction* functions;
+    ULONG functionCount;
+    // Optional: called after the base is made (before it is listed) and before it is freed.
+    bool (*init)(Library* base);
+    void (*cleanup)(Library* base);
+    // Devices: open a unit, close it, and the I/O vectors (each gets A1 = the request).
+    BYTE (*openUnit)(Library* base, IORequest* io, ULONG unit, ULONG flags);
+    void (*closeUnit)(Library* base, IORequest* io);
+    void (*beginIO)(Library* base, IORequest* io);
+    LONG (*abortIO)(Library* base, IORequest* io);
+};
+void host_define_library(const HostLibraryDef* def);  // the def must live as long as exec
+const HostLibraryDef* host_find_library_def(CONST_STRPTR name);
+// A library with only the standard vectors, for a library whose functions nobody calls yet.
+void host_define_plain_library(const char* name, UWORD version, UWORD revision);
+
+// Knobs.
+void host_set_library_version(CONST_STRPTR name, UWORD version);  // for the next creation
+void host_set_library_present(CONST_STRPTR name, bool present);   // absent: OpenLibrary fails
+void host_fail_open(CONST_STRPTR name, int count);                // the next count opens fail
+void host_fail_interface(CONST_STRPTR name, int count);           // GetInterface on it fails
+void host_set_exec_version(UWORD version);
+void host_reset_knobs();
+
+// Memory knobs: the next `count` allocations fail; or every allocation of exactly `size` bytes.
+void host_fail_allocations(int count, ULONG fromNth = 0);
+void host_fail_allocation_size(ULONG size);
+void host_reset_allocation_failures();
+// Run the low-memory handlers as exec does when memory runs short; returns what they said.
+LONG host_low_memory(ULONG requestSize, ULONG flags);
+// Bytes and blocks currently allocated through exec (for leak checks).
+size_t host_allocated_bytes();
+size_t host_allocated_blocks();
+
+// Tasks: how many tasks (threads) exec is running, and wait until only `count` remain.
+int host_task_count();
+bool host_wait_tasks(int count, int timeoutMs);

@@ -1,0 +1,28 @@
+#pragma once
+#include "exec/nodes.h"
+
+enum : ULONG {
+    MEMF_ANY = 0,
+    MEMF_PUBLIC = 1u << 0,
+    MEMF_CHIP = 1u << 1,
+    MEMF_FAST = 1u << 2,
+    MEMF_VIRTUAL = 1u << 3,
+    MEMF_EXECUTABLE = 1u << 4,
+    MEMF_PRIVATE = 1u << 11,
+    MEMF_SHARED = 1u << 12,
+    MEMF_CLEAR = 1u << 16,
+    MEMF_LARGEST = 1u << 17,
+    MEMF_REVERSE = 1u << 18,
+    MEMF_TOTAL = 1u << 19,
+    MEMF_NO_EXPUNGE = 1u << 31,
+};
+
+// Passed (in A0) to a low-memory handler.
+struct MemHandlerData {
+    ULONG memh_RequestSize;
+    ULONG memh_RequestFlags;
+    ULONG memh_Flags;
+};
+
+enum : ULONG { MEMHF_RECYCLE = 1u << 0 };
+enum : LONG { MEM_DID_NOTHING = 0, MEM_ALL_DONE = -1, MEM_TRY_AGAIN = 1 };

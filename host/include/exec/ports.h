@@ -1,0 +1,18 @@
+#pragma once
+#include "exec/tasks.h"
+
+struct MsgPort {
+    Node mp_Node;
+    UBYTE mp_Flags;        // PA_ action on arrival
+    UBYTE mp_SigBit;
+    APTR mp_SigTask;
+    List mp_MsgList;
+};
+
+enum : UBYTE { PF_ACTION = 3, PA_SIGNAL = 0, PA_SOFTINT = 1, PA_IGNORE = 2 };
+
+struct Message {
+    Node mn_Node;          // NT_MESSAGE while queued, NT_REPLYMSG once replied, NT_FREEMSG when replied with no port
+    MsgPort* mn_ReplyPort;
+    UWORD mn_Length;
+};

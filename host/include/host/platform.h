@@ -1,0 +1,27 @@
+// Starting the whole host platform: exec, then every host library "on disk" (defined, not yet
+// loaded; each is made on its first OpenLibrary or OpenDevice).
+#pragma once
+
+void host_platform_start();
+void host_platform_stop();
+
+// Each host library defines itself; host_platform_start calls these.
+void host_utility_register();
+void host_dos_register();
+void host_graphics_register();
+void host_layers_register();
+void host_intuition_register();
+void host_gadtools_register();
+void host_asl_register();
+void host_diskfont_register();
+void host_icon_register();
+void host_newicon_register();
+void host_workbench_register();
+void host_datatypes_register();
+void host_rexxsyslib_register();
+void host_locale_register();
+void host_cybergraphics_register();
+void host_runtime_register();
+void host_timer_register();
+void host_console_register();
+void host_clipboard_register();

@@ -1,0 +1,4 @@
+#include "exec/host.h"
+#include "host/platform.h"
+
+void host_layers_register() { host_define_plain_library("layers.library", 50, 1); }
