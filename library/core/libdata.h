@@ -2,6 +2,7 @@
 #pragma once
 #include "exec/exec.h"
 #include "frame/library_base.h"
+#include "libraries/zarn5.h"
 #include "libraries/zarn5/lists.h"
 #include "libraries/zarn5/locale.h"
 #include "utility/hooks.h"
@@ -73,18 +74,6 @@ struct LibData {
     ListLock allocbitmap_patch;
 };
 
-// Library flags (LibData.flags).
-enum : ULONG {
-    LIBDF_NO_CACHING = 0x02,
-    LIBDF_NOSTIPPLE = 0x04,
-    LIBDF_DOS_PATCH = 0x08,
-    LIBDF_3DLOOK = 0x10,
-    LIBDF_FT_CACHE = 0x20,
-    LIBDF_REDIRECT_TOOLS = 0x40,
-    LIBDF_NO_CUSTOM_DRAG = 0x100,
-    LIBDF_THIN_BORDERS = 0x200,
-    LIBDF_USING_OS35 = 0x400,
-};
 
 // Globals set by the first-open initialisation and cleared by the tear-down.
 extern MyLibrary* zarnlibbase_global;
