@@ -107,6 +107,8 @@ extern "C" APTR L_NewMemHandle(ULONG puddle_size, ULONG thresh_size, ULONG type)
 }
 
 extern "C" APTR L_AllocMemH(APTR handle_ptr, ULONG size) {
+    // A size so large that the header would wrap it round to a small block cannot be served.
+    if (size > 0xFFFFFFFFu - 3 - kListBlockOverhead) return nullptr;
     ULONG r = rounded(size);
     auto* handle = static_cast<MemHandle*>(handle_ptr);
     if (!handle) return alloc_plain(r);
