@@ -1,0 +1,63 @@
+// The rast port: where and how drawing happens.
+#pragma once
+#include "graphics/gfx.h"
+
+struct Layer;
+struct TextFont;
+struct GelsInfo;
+struct AreaInfo {
+    WORD* VctrTbl;
+    WORD* VctrPtr;
+    BYTE* FlagTbl;
+    BYTE* FlagPtr;
+    WORD Count;
+    WORD MaxCount;
+    WORD FirstX, FirstY;
+};
+
+struct TmpRas {
+    BYTE* RasPtr;
+    LONG Size;
+};
+
+// A rast port is a plain record: copying it by value gives a second port drawing into the same
+// bitmap and layer with its own pens, modes and position.
+struct RastPort {
+    struct Layer* Layer;
+    struct BitMap* BitMap;
+    UWORD* AreaPtrn;       // area pattern, 2^AreaPtSz rows of 16 bits
+    struct TmpRas* TmpRas;
+    struct AreaInfo* AreaInfo;
+    struct GelsInfo* GelsInfo;
+    UBYTE Mask;            // write mask: planes drawn into
+    BYTE FgPen;
+    BYTE BgPen;
+    BYTE AOlPen;
+    BYTE DrawMode;
+    BYTE AreaPtSz;         // log2 of the area pattern's rows (negative: multi-colour, not supported)
+    BYTE linpatcnt;        // line pattern phase
+    BYTE dummy;
+    UWORD Flags;
+    UWORD LinePtrn;        // line pattern, bit 15 first
+    WORD cp_x, cp_y;       // current position
+    UBYTE minterms[8];
+    WORD PenWidth;
+    WORD PenHeight;
+    struct TextFont* Font;
+    UBYTE AlgoStyle;       // soft styles in use (FSF_ bits)
+    UBYTE TxFlags;
+    UWORD TxHeight;
+    UWORD TxWidth;
+    UWORD TxBaseline;
+    WORD TxSpacing;
+    APTR* RP_User;
+    ULONG longreserved[2];
+    UWORD wordreserved[7];
+    UBYTE reserved[8];
+};
+
+// Draw modes.
+enum : UBYTE { JAM1 = 0, JAM2 = 1, COMPLEMENT = 2, INVERSVID = 4 };
+
+// RastPort.Flags.
+enum : UWORD { FRST_DOT = 0x01, ONE_DOT = 0x02, DBUFFER = 0x04, AREAOUTLINE = 0x08, NOCROSSFILL = 0x20 };

@@ -1,0 +1,16 @@
+// Hardware-style sprites (simulated on the host: position and image recorded, not shown).
+#pragma once
+#include "exec/types.h"
+
+struct SimpleSprite {
+    UWORD* posctldata;
+    UWORD height;
+    UWORD x, y;
+    UWORD num;
+};
+
+struct ExtSprite {
+    SimpleSprite es_SimpleSprite;
+    UWORD es_wordwidth;
+    UWORD es_flags;
+};
