@@ -65,6 +65,7 @@ struct ColorMap {
     APTR cm_PenUsers;      // UWORD per pen: holders of a shared pen
     UWORD ShareablePens;   // pens the system may hand out as shared, counted from the top
     UWORD ReservedPens;    // pens at the bottom never handed out (the system's own)
+    ULONG cm_ModeID;       // the view port's display mode id; INVALID_ID: derived from vp->Modes
 };
 
 // ColorMap.Type.
