@@ -1,0 +1,11 @@
+// The few preference values intuition keeps.
+#pragma once
+#include "exec/types.h"
+
+// Double-click interval and key repeat, as seconds and microseconds.
+struct IntuitionTimePrefs {
+    ULONG DoubleClickSecs;
+    ULONG DoubleClickMicros;
+    ULONG KeyRptDelaySecs;
+    ULONG KeyRptDelayMicros;
+};
