@@ -1,4 +1,39 @@
+// console.device: only its library unit, for RawKeyConvert. Console windows are not part of
+// this host.
+#include "devices/keymap_us.h"
 #include "exec/host.h"
 #include "host/platform.h"
 
-void host_console_register() { host_define_plain_library("console.device", 50, 1); }
+namespace {
+
+BYTE open_unit(Library* base, IORequest* io, ULONG unit, ULONG) {
+    if (unit != CONU_LIBRARY) return IOERR_OPENFAIL;
+    io->io_Device = (Device*)base;
+    io->io_Unit = nullptr;
+    io->io_Error = 0;
+    return 0;
+}
+
+void close_unit(Library*, IORequest*) {}
+
+void begin_io(Library*, IORequest* io) {
+    io->io_Error = IOERR_NOCMD;
+    if (!(io->io_Flags & IOF_QUICK)) ReplyMsg(&io->io_Message);
+}
+
+LONG abort_io(Library*, IORequest*) { return -1; }
+
+IPTR vec_raw_key_convert(Regs68k* r) {
+    return (IPTR)(SIPTR)RawKeyConvert((const InputEvent*)r->a[0], (STRPTR)r->a[1], (LONG)r->d[1],
+                                      (const KeyMap*)r->a[2]);
+}
+
+const HostFunction console_functions[] = {{LVO_RawKeyConvert, vec_raw_key_convert}};
+
+const HostLibraryDef console_def = {"console.device", 50, 1, sizeof(Device), true,
+                                    console_functions, 1, nullptr, nullptr,
+                                    open_unit, close_unit, begin_io, abort_io};
+
+}  // namespace
+
+void host_console_register() { host_define_library(&console_def); }

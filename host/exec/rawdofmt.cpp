@@ -215,7 +215,7 @@ ULONG RawDoFmtCount(CONST_STRPTR fmt) {
 }
 
 namespace {
-// The next conversion's text (from its '%' to its end), or false at the end of the text.
+// The next value-taking conversion's text (from its '%' to its end), or false at the end.
 bool next_conversion(const char*& p, const char** start, size_t* length) {
     while (*p) {
         if (*p != '%') {
@@ -226,10 +226,12 @@ bool next_conversion(const char*& p, const char** start, size_t* length) {
             p += 2;
             continue;
         }
-        *start = p;
+        const char* begin = p;
         Conversion c = parse(p + 1);
         p = c.end;
-        *length = (size_t)(p - *start);
+        if (!takes_value(c.type)) continue;  // prints a character and reads nothing
+        *start = begin;
+        *length = (size_t)(p - begin);
         return true;
     }
     return false;

@@ -21,7 +21,7 @@ ULONG RawDoFmtBounded(STRPTR buffer, ULONG size, CONST_STRPTR fmt, const IPTR* a
 // The number of conversions in `fmt` that take a value.
 ULONG RawDoFmtCount(CONST_STRPTR fmt);
 
-// TRUE when both texts carry the same conversions in the same order, each written the same way
-// (flags, width, limit, size and type); the literal text around them may differ. A text from a
+// TRUE when both texts carry the same value-taking conversions in the same order, each written
+// the same way (flags, width, limit, size and type); the literal text around them may differ. A text from a
 // catalog or a file is used as a format only when this holds against the built-in one.
 BOOL RawDoFmtSameConversions(CONST_STRPTR a, CONST_STRPTR b);

@@ -1,0 +1,73 @@
+// Timer handles. A request is "active" from its start until it has been collected from its
+// port (CheckTimer) or aborted (StopTimer), so a restart never leaves a stale reply behind.
+#include "core/libdata.h"
+#include "exec/exec.h"
+#include "libraries/zarn5/entries.h"
+#include "libraries/zarn5/timers.h"
+
+TimerHandle* L_AllocTimer(ULONG unit, struct MsgPort* port) {
+    auto* handle = (TimerHandle*)AllocVec(sizeof(TimerHandle), MEMF_CLEAR | MEMF_PUBLIC);
+    if (!handle) return nullptr;
+    if (!port) {
+        handle->my_port = CreateMsgPort();
+        if (!handle->my_port) {
+            FreeVec(handle);
+            return nullptr;
+        }
+        port = handle->my_port;
+    }
+    handle->port = port;
+    IORequest* io = &handle->req.tr_node;
+    io->io_Message.mn_ReplyPort = port;
+    io->io_Message.mn_Length = sizeof(timerequest);
+    if (OpenDevice("timer.device", unit, io, 0) != 0) {
+        if (handle->my_port) DeleteMsgPort(handle->my_port);
+        FreeVec(handle);
+        return nullptr;
+    }
+    io->io_Message.mn_ReplyPort = port;
+    io->io_Command = TR_ADDREQUEST;
+    return handle;
+}
+
+void L_StopTimer(TimerHandle* handle) {
+    if (!handle || !handle->active) return;
+    IORequest* io = &handle->req.tr_node;
+    AbortIO(io);
+    WaitIO(io);  // the request is off the port, whether it was aborted or had completed
+    io->io_Flags = 0;
+    io->io_Command = TR_ADDREQUEST;
+    handle->active = 0;
+}
+
+void L_StartTimer(TimerHandle* handle, ULONG seconds, ULONG micros) {
+    if (!handle) return;
+    L_StopTimer(handle);
+    handle->req.tr_time.tv_secs = seconds;
+    handle->req.tr_time.tv_micro = micros;
+    SendIO(&handle->req.tr_node);
+    handle->active = 1;
+}
+
+BOOL L_CheckTimer(TimerHandle* handle) {
+    if (!handle || !handle->active) return FALSE;
+    if (!CheckIO(&handle->req.tr_node)) return FALSE;
+    WaitIO(&handle->req.tr_node);
+    handle->active = 0;
+    return TRUE;
+}
+
+BOOL L_TimerActive(TimerHandle* handle) { return handle && handle->active ? TRUE : FALSE; }
+
+void L_FreeTimer(TimerHandle* handle) {
+    if (!handle) return;
+    L_StopTimer(handle);
+    CloseDevice(&handle->req.tr_node);
+    if (handle->my_port) DeleteMsgPort(handle->my_port);
+    FreeVec(handle);
+}
+
+struct Library* L_GetTimerBase() {
+    LibData* data = zarn_libdata();
+    return data ? data->TimerBase : nullptr;
+}
