@@ -25,6 +25,78 @@ enum : LONG {
     LVO_FreeMem = -210,
 };
 
+// The rest of exec's jump table, at the platform's offsets. Arguments travel in the platform's
+// registers (for example AllocMem: size D0, flags D1; FreeMem: memory A1, size D0).
+enum : LONG {
+    LVO_MakeLibrary = -84,
+    LVO_FindResident = -96,
+    LVO_InitResident = -102,
+    LVO_Forbid = -132,
+    LVO_Permit = -138,
+    LVO_AvailMem = -216,
+    LVO_AllocEntry = -222,
+    LVO_FreeEntry = -228,
+    LVO_Insert = -234,
+    LVO_AddHead = -240,
+    LVO_AddTail = -246,
+    LVO_Remove = -252,
+    LVO_RemHead = -258,
+    LVO_RemTail = -264,
+    LVO_Enqueue = -270,
+    LVO_FindName = -276,
+    LVO_SetTaskPri = -300,
+    LVO_SetSignal = -306,
+    LVO_SetExcept = -312,
+    LVO_Wait = -318,
+    LVO_Signal = -324,
+    LVO_AllocSignal = -330,
+    LVO_FreeSignal = -336,
+    LVO_GetMsg = -372,
+    LVO_ReplyMsg = -378,
+    LVO_WaitPort = -384,
+    LVO_FindPort = -390,
+    LVO_AddLibrary = -396,
+    LVO_RemLibrary = -402,
+    LVO_OldOpenLibrary = -408,
+    LVO_CloseLibrary = -414,
+    LVO_SetFunction = -420,
+    LVO_SumLibrary = -426,
+    LVO_AddDevice = -432,
+    LVO_RemDevice = -438,
+    LVO_OpenDevice = -444,
+    LVO_CloseDevice = -450,
+    LVO_DoIO = -456,
+    LVO_SendIO = -462,
+    LVO_CheckIO = -468,
+    LVO_WaitIO = -474,
+    LVO_AbortIO = -480,
+    LVO_RawDoFmt = -522,
+    LVO_TypeOfMem = -534,
+    LVO_InitSemaphore = -558,
+    LVO_ObtainSemaphore = -564,
+    LVO_ReleaseSemaphore = -570,
+    LVO_AttemptSemaphore = -576,
+    LVO_FindSemaphore = -594,
+    LVO_AddSemaphore = -600,
+    LVO_RemSemaphore = -606,
+    LVO_CopyMem = -624,
+    LVO_CopyMemQuick = -630,
+    LVO_CreateIORequest = -654,
+    LVO_DeleteIORequest = -660,
+    LVO_CreateMsgPort = -666,
+    LVO_DeleteMsgPort = -672,
+    LVO_ObtainSemaphoreShared = -678,
+    LVO_AllocVec = -684,
+    LVO_FreeVec = -690,
+    LVO_CreatePool = -696,
+    LVO_DeletePool = -702,
+    LVO_AllocPooled = -708,
+    LVO_FreePooled = -714,
+    LVO_AttemptSemaphoreShared = -720,
+    LVO_AddMemHandler = -774,
+    LVO_RemMemHandler = -780,
+};
+
 // Lists
 void NewList(List* list);
 void NewMinList(MinList* list);
@@ -59,6 +131,12 @@ APTR AllocPooled(APTR pool, ULONG size);
 void FreePooled(APTR pool, APTR memory, ULONG size);
 void AddMemHandler(Interrupt* handler);
 void RemMemHandler(Interrupt* handler);
+// Allocates every entry of `request` (me_Un.meu_Reqs, me_Length) into a new MemList; NULL when
+// any fails (nothing is left allocated then). FreeEntry frees the entries and the list.
+MemList* AllocEntry(const MemList* request);
+void FreeEntry(MemList* entry);
+void CopyMem(CONST_APTR source, APTR dest, ULONG size);
+void CopyMemQuick(CONST_APTR source, APTR dest, ULONG size);
 
 // Tasks and signals
 Task* FindTask(CONST_STRPTR name);  // NULL: the calling task
@@ -71,6 +149,10 @@ ULONG SetSignal(ULONG newSignals, ULONG signalMask);
 void Signal(Task* task, ULONG signals);
 ULONG Wait(ULONG signalSet);
 ULONG SetExcept(ULONG newSignals, ULONG signalMask);
+// A task with its record and name in its tc_MemEntry (freed when it ends), started through
+// AddTask. DeleteTask is RemTask.
+Task* CreateTask(CONST_STRPTR name, LONG priority, TaskEntry entry, ULONG stackSize);
+void DeleteTask(Task* task);
 
 // Ports and messages
 MsgPort* CreateMsgPort();
@@ -95,7 +177,9 @@ void RemSemaphore(SignalSemaphore* sem);
 SignalSemaphore* FindSemaphore(CONST_STRPTR name);
 
 // Libraries
+// The name may carry a path ("dir:libs/x.library"); the library is found by its file part.
 Library* OpenLibrary(CONST_STRPTR name, ULONG version);
+Library* OldOpenLibrary(CONST_STRPTR name);
 void CloseLibrary(Library* library);
 void RemLibrary(Library* library);
 void AddLibrary(Library* library);

@@ -29,6 +29,13 @@ struct Interface {
     Interface* (*Clone)(Interface* self);
 };
 
+// The library manager interface ("__library"): methods 4 to 6 are Open, Close and Expunge.
+// Close and Expunge return the segment list when the library deleted itself, else 0.
+typedef Library* (*LibManagerOpen)(Interface* self, ULONG version);
+typedef BPTR (*LibManagerClose)(Interface* self);
+typedef BPTR (*LibManagerExpunge)(Interface* self);
+enum : ULONG { LIBMGR_OPEN = 4, LIBMGR_CLOSE = 5, LIBMGR_EXPUNGE = 6 };
+
 // Tags describing an interface to CreateLibrary (CLT_Interfaces is a NULL-ended array of tag lists).
 enum : ULONG {
     MIT_Name = TAG_USER + 1,        // interface name

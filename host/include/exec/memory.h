@@ -26,3 +26,20 @@ struct MemHandlerData {
 
 enum : ULONG { MEMHF_RECYCLE = 1u << 0 };
 enum : LONG { MEM_DID_NOTHING = 0, MEM_ALL_DONE = -1, MEM_TRY_AGAIN = 1 };
+
+// A group of allocations made and freed together (AllocEntry/FreeEntry; a task's tc_MemEntry
+// holds these and exec frees them when the task ends). Before AllocEntry, me_Un holds the
+// requirements (flags); after it, the address.
+struct MemEntry {
+    union {
+        ULONG meu_Reqs;
+        APTR meu_Addr;
+    } me_Un;
+    ULONG me_Length;
+};
+
+struct MemList {
+    Node ml_Node;
+    UWORD ml_NumEntries;
+    MemEntry ml_ME[1];     // ml_NumEntries entries
+};

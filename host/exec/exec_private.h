@@ -1,0 +1,98 @@
+// exec's private state shared by its source files. Nothing outside host/exec includes this.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "exec/host.h"
+
+// The thread behind a task.
+struct HostTask {
+    std::condition_variable wake;   // waits on the Forbid mutex
+    Task* task = nullptr;
+    bool startedByExec = false;     // AddTask's thread: can be unwound by RemTask
+    bool adopted = false;           // a record made for a foreign thread on its first FindTask(NULL)
+    bool removeRequested = false;   // RemTask from another task: ends at its next Wait
+    std::vector<std::pair<SignalSemaphore*, int>> sharedHolds;  // shared semaphore nests of this task
+};
+
+namespace exec_private {
+
+// The one Forbid lock. The owner is the thread that holds the mutex; nest is its depth.
+extern std::mutex forbidMutex;
+extern std::atomic<std::thread::id> forbidOwner;
+extern int forbidNest;
+bool holdsForbid();
+// Hand over the lock completely (Wait) and take it back with the saved depth.
+int dropForbidForWait();
+void retakeForbidAfterWait(int nest);
+// A task's thread is ending: whatever Forbid depth it holds goes.
+void releaseForbidAtExit();
+
+// Thrown to end a task's thread from RemTask; caught at the thread's base only.
+struct TaskEnded {};
+
+// The calling thread's task, without going through the jump table.
+Task* currentTask();
+// The task record of exec's own start-up thread, and the adoption generation (bumped at stop).
+extern Task* mainTask;
+extern std::atomic<unsigned> generation;
+void freeTaskRecords();
+
+// Memory that exec takes for itself: registered (TypeOfMem, FreeMem checks) but neither counted
+// nor failed by the injection knobs.
+APTR allocInternal(ULONG size, ULONG flags);
+
+// What exec keeps about a library beside its base (under Forbid).
+struct LibraryRecord {
+    const HostLibraryDef* def = nullptr;   // made from a host definition
+    const Resident* resident = nullptr;    // made from a resident module
+    BPTR segList = 0;
+    std::string idString;
+    std::vector<Interface*> owned;         // interfaces exec made (freed with the library)
+    std::vector<Interface*> added;         // interfaces added by their owner (AddInterface)
+    bool ownInterfaces = false;            // created with CLT_Interfaces: no generic "main"
+};
+LibraryRecord* recordOf(const Library* lib);          // NULL when exec made nothing for it
+LibraryRecord& makeRecord(const Library* lib);
+void forgetLibrary(Library* lib);  // drops the record and the interfaces exec made for it
+Interface* findInterface(Library* lib, CONST_STRPTR name, ULONG version);
+void freeInterfaces(LibraryRecord& record);
+
+// Libraries
+void installExecVectors(Library* exec);
+void installTaskVectors(Library* exec);
+void installPortVectors(Library* exec);
+Task* makeMainTask();
+Library* makeJumpTableLibrary(ULONG slots, ULONG baseSize);
+void freeLibraryMemory(Library* lib);
+Library* createHostLibrary(const HostLibraryDef* def);
+void deleteHostLibrary(Library* lib);
+Library* loadResidentByName(CONST_STRPTR name);
+void freeAllLibraries();
+void freeResidentNodes();
+void resetLibraryKnobs();
+void resetMemoryKnobs();
+CONST_STRPTR baseName(CONST_STRPTR name);  // "dir:libs/x.library" -> "x.library"
+// Calls the library manager's Open/Close/Expunge or the jump-table vectors.
+Library* callLibOpen(Library* lib, ULONG version);
+BPTR callLibClose(Library* lib);
+BPTR callLibExpunge(Library* lib);
+extern UWORD execVersion;
+bool libraryAbsent(CONST_STRPTR name);
+bool takeOpenFailure(CONST_STRPTR name);
+void resetInterfaceKnobs();
+Interface* buildInterface(Library* lib, const TagItem* tags);
+Library* createLibrary(const TagItem* tags, BPTR segList);
+// Vector calls
+IPTR callVector(Library* lib, LONG offset, Regs68k& regs);
+
+// Started tasks
+void taskStarted();
+void taskEnded();
+
+}  // namespace exec_private

@@ -1,0 +1,345 @@
+// exec's memory on the C++ heap. Every block is registered (address, size, flags, kind) so that
+// TypeOfMem answers without touching the address and a FreeMem of a wrong size or an unknown
+// address is caught instead of corrupting the heap. Low-memory handlers run, in priority order and
+// under Forbid, whenever an allocation fails, whether the failure is real or injected by a knob.
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <unordered_set>
+
+#include "exec_private.h"
+
+namespace {
+
+enum class Kind : UBYTE { Mem, Vec, Pool, Pooled };
+
+struct HostPool;
+
+struct Block {
+    ULONG size;
+    ULONG flags;
+    Kind kind;
+    bool counted;
+    HostPool* pool;
+};
+
+struct HostPool {
+    ULONG flags;
+    ULONG puddleSize;
+    ULONG threshSize;
+    std::unordered_set<void*> blocks;
+};
+
+std::mutex g_memMutex;
+std::map<uintptr_t, Block> g_blocks;  // by start address
+size_t g_countedBytes = 0;
+size_t g_countedBlocks = 0;
+
+// Failure injection.
+int g_failSkip = 0;
+int g_failCount = 0;
+ULONG g_failSize = 0;
+bool g_inHandlers = false;  // handlers that allocate do not run the handlers again
+
+constexpr ULONG kAttributeFlags = MEMF_PUBLIC | MEMF_CHIP | MEMF_FAST | MEMF_VIRTUAL | MEMF_EXECUTABLE |
+                                  MEMF_PRIVATE | MEMF_SHARED;
+
+void reportBadFree(const char* what, CONST_APTR address, ULONG size) {
+    std::fprintf(stderr, "exec: %s of %p (size %u) does not match any block exec handed out\n", what, address,
+                 static_cast<unsigned>(size));
+    assert(!"bad free of exec memory");
+}
+
+bool injectedFailure(ULONG size) {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    if (g_failSize && size == g_failSize) return true;
+    if (g_failCount > 0) {
+        if (g_failSkip > 0) {
+            --g_failSkip;
+            return false;
+        }
+        --g_failCount;
+        return true;
+    }
+    return false;
+}
+
+APTR rawAllocate(ULONG size, ULONG flags, Kind kind, bool counted, HostPool* pool) {
+    void* p = (flags & MEMF_CLEAR) ? std::calloc(1, size) : std::malloc(size);
+    if (!p) return nullptr;
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    g_blocks[reinterpret_cast<uintptr_t>(p)] = Block{size, flags, kind, counted, pool};
+    if (counted) {
+        g_countedBytes += size;
+        ++g_countedBlocks;
+    }
+    if (pool) pool->blocks.insert(p);
+    return p;
+}
+
+// Removes a block from the registry if it is what the caller says; false when it is not.
+bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* pool, ULONG* sizeOut = nullptr) {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    auto it = g_blocks.find(reinterpret_cast<uintptr_t>(memory));
+    if (it == g_blocks.end()) return false;
+    Block& b = it->second;
+    if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != pool)) return false;
+    if (b.counted) {
+        g_countedBytes -= b.size;
+        --g_countedBlocks;
+    }
+    if (b.pool) b.pool->blocks.erase(memory);
+    if (sizeOut) *sizeOut = b.size;
+    g_blocks.erase(it);
+    return true;
+}
+
+LONG callHandler(Interrupt* handler, MemHandlerData* data) {
+    Regs68k regs{};
+    regs.a[0] = reinterpret_cast<IPTR>(data);
+    regs.a[1] = reinterpret_cast<IPTR>(handler->is_Data);
+    return static_cast<LONG>(handler->is_Code(&regs));
+}
+
+// One try, then the handlers: each is called until it says it did nothing or the retry succeeds;
+// MEM_TRY_AGAIN calls the same handler again (with MEMHF_RECYCLE) after a failed retry.
+template <class Attempt>
+APTR allocateWithHandlers(ULONG size, ULONG flags, Attempt attempt) {
+    if (APTR p = attempt()) return p;
+    if (!SysBase) return nullptr;
+    Forbid();
+    APTR result = nullptr;
+    if (!g_inHandlers) {
+        g_inHandlers = true;
+        Node* next = nullptr;
+        for (Node* n = SysBase->MemHandlers.lh_Head; n->ln_Succ && !result; n = next) {
+            next = n->ln_Succ;
+            Interrupt* handler = reinterpret_cast<Interrupt*>(n);
+            if (!handler->is_Code) continue;
+            MemHandlerData data{size, flags, 0};
+            for (int round = 0; round < 64; ++round) {  // a handler that always asks again cannot loop forever
+                LONG verdict = callHandler(handler, &data);
+                if (verdict == MEM_DID_NOTHING) break;
+                if ((result = attempt())) break;
+                if (verdict != MEM_TRY_AGAIN) break;
+                data.memh_Flags |= MEMHF_RECYCLE;
+            }
+        }
+        g_inHandlers = false;
+    }
+    Permit();
+    return result;
+}
+
+APTR allocateCounted(ULONG size, ULONG flags, Kind kind, HostPool* pool) {
+    if (size == 0) return nullptr;
+    return allocateWithHandlers(size, flags, [&]() -> APTR {
+        if (injectedFailure(size)) return nullptr;
+        return rawAllocate(size, flags, kind, true, pool);
+    });
+}
+
+HostPool* validPool(APTR pool) {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    auto it = g_blocks.find(reinterpret_cast<uintptr_t>(pool));
+    if (it == g_blocks.end() || it->second.kind != Kind::Pool) return nullptr;
+    return static_cast<HostPool*>(pool);
+}
+
+}  // namespace
+
+namespace exec_private {
+
+APTR allocInternal(ULONG size, ULONG flags) { return rawAllocate(size, flags, Kind::Mem, false, nullptr); }
+
+void resetMemoryKnobs() {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    g_failSkip = g_failCount = 0;
+    g_failSize = 0;
+}
+
+}  // namespace exec_private
+
+APTR AllocMem(ULONG size, ULONG flags) { return allocateCounted(size, flags, Kind::Mem, nullptr); }
+
+void FreeMem(APTR memory, ULONG size) {
+    if (!memory) return;
+    if (unregister(memory, Kind::Mem, size, true, nullptr)) {
+        std::free(memory);
+        return;
+    }
+    reportBadFree("FreeMem", memory, size);
+}
+
+APTR AllocVec(ULONG size, ULONG flags) { return allocateCounted(size, flags, Kind::Vec, nullptr); }
+
+void FreeVec(APTR memory) {
+    if (!memory) return;
+    if (unregister(memory, Kind::Vec, 0, false, nullptr)) {
+        std::free(memory);
+        return;
+    }
+    reportBadFree("FreeVec", memory, 0);
+}
+
+ULONG TypeOfMem(CONST_APTR address) {
+    uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    auto it = g_blocks.upper_bound(a);
+    if (it == g_blocks.begin()) return 0;
+    --it;
+    if (a >= it->first + it->second.size) return 0;
+    ULONG attrs = it->second.flags & kAttributeFlags;
+    if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
+    return attrs;
+}
+
+ULONG AvailMem(ULONG flags) {
+    (void)flags;
+    return 256u << 20;  // the host heap has no meaningful limit; report a generous figure
+}
+
+void CopyMem(CONST_APTR source, APTR dest, ULONG size) {
+    if (source && dest && size) std::memmove(dest, source, size);
+}
+
+void CopyMemQuick(CONST_APTR source, APTR dest, ULONG size) { CopyMem(source, dest, size); }
+
+APTR CreatePool(ULONG flags, ULONG puddleSize, ULONG threshSize) {
+    if (threshSize > puddleSize) return nullptr;
+    // The pool's handle is itself an allocation: it can fail, and a pool never deleted is a leak.
+    APTR handle = allocateWithHandlers(sizeof(HostPool), flags, [&]() -> APTR {
+        if (injectedFailure(sizeof(HostPool))) return nullptr;
+        HostPool* pool = new (std::nothrow) HostPool{flags, puddleSize, threshSize, {}};
+        if (!pool) return nullptr;
+        std::lock_guard<std::mutex> lock(g_memMutex);
+        g_blocks[reinterpret_cast<uintptr_t>(pool)] = Block{sizeof(HostPool), flags, Kind::Pool, true, nullptr};
+        g_countedBytes += sizeof(HostPool);
+        ++g_countedBlocks;
+        return pool;
+    });
+    return handle;
+}
+
+void DeletePool(APTR pool) {
+    if (!pool) return;
+    HostPool* p = validPool(pool);
+    if (!p) {
+        reportBadFree("DeletePool", pool, 0);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    for (void* block : p->blocks) {
+        auto it = g_blocks.find(reinterpret_cast<uintptr_t>(block));
+        g_countedBytes -= it->second.size;
+        --g_countedBlocks;
+        g_blocks.erase(it);
+        std::free(block);
+    }
+    g_blocks.erase(reinterpret_cast<uintptr_t>(pool));
+    g_countedBytes -= sizeof(HostPool);
+    --g_countedBlocks;
+    delete p;
+}
+
+APTR AllocPooled(APTR pool, ULONG size) {
+    HostPool* p = validPool(pool);
+    if (!p) return nullptr;
+    return allocateCounted(size, p->flags, Kind::Pooled, p);
+}
+
+void FreePooled(APTR pool, APTR memory, ULONG size) {
+    if (!memory) return;
+    HostPool* p = validPool(pool);
+    if (p && unregister(memory, Kind::Pooled, size, true, p)) {
+        std::free(memory);
+        return;
+    }
+    reportBadFree("FreePooled", memory, size);
+}
+
+MemList* AllocEntry(const MemList* request) {
+    if (!request || request->ml_NumEntries == 0) return nullptr;
+    UWORD count = request->ml_NumEntries;
+    ULONG size = static_cast<ULONG>(offsetof(MemList, ml_ME) + count * sizeof(MemEntry));
+    MemList* ml = static_cast<MemList*>(AllocMem(size, MEMF_PUBLIC | MEMF_CLEAR));
+    if (!ml) return nullptr;
+    ml->ml_Node = request->ml_Node;
+    ml->ml_NumEntries = count;
+    const MemEntry* want = request->ml_ME;
+    for (UWORD i = 0; i < count; ++i) {
+        ml->ml_ME[i].me_Length = want[i].me_Length;
+        ml->ml_ME[i].me_Un.meu_Addr = AllocMem(want[i].me_Length, want[i].me_Un.meu_Reqs);
+        if (!ml->ml_ME[i].me_Un.meu_Addr && want[i].me_Length) {
+            ml->ml_NumEntries = i;
+            FreeEntry(ml);
+            return nullptr;
+        }
+    }
+    return ml;
+}
+
+void FreeEntry(MemList* entry) {
+    if (!entry) return;
+    for (UWORD i = 0; i < entry->ml_NumEntries; ++i)
+        FreeMem(entry->ml_ME[i].me_Un.meu_Addr, entry->ml_ME[i].me_Length);
+    // The record's own size comes from the registry: ml_NumEntries may have been lowered on failure.
+    ULONG size = 0;
+    if (unregister(entry, Kind::Mem, 0, false, nullptr, &size)) std::free(entry);
+}
+
+void AddMemHandler(Interrupt* handler) {
+    if (!handler) return;
+    Forbid();
+    Enqueue(&SysBase->MemHandlers, &handler->is_Node);
+    Permit();
+}
+
+void RemMemHandler(Interrupt* handler) {
+    if (!handler) return;
+    Forbid();
+    Remove(&handler->is_Node);
+    Permit();
+}
+
+void host_fail_allocations(int count, ULONG fromNth) {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    g_failCount = count > 0 ? count : 0;
+    g_failSkip = static_cast<int>(fromNth);
+}
+
+void host_fail_allocation_size(ULONG size) {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    g_failSize = size;
+}
+
+void host_reset_allocation_failures() { exec_private::resetMemoryKnobs(); }
+
+LONG host_low_memory(ULONG requestSize, ULONG flags) {
+    if (!SysBase) return MEM_DID_NOTHING;
+    LONG combined = MEM_DID_NOTHING;
+    Forbid();
+    Node* next = nullptr;
+    for (Node* n = SysBase->MemHandlers.lh_Head; n->ln_Succ; n = next) {
+        next = n->ln_Succ;
+        Interrupt* handler = reinterpret_cast<Interrupt*>(n);
+        if (!handler->is_Code) continue;
+        MemHandlerData data{requestSize, flags, 0};
+        LONG verdict = callHandler(handler, &data);
+        if (verdict == MEM_TRY_AGAIN || (verdict == MEM_ALL_DONE && combined == MEM_DID_NOTHING)) combined = verdict;
+    }
+    Permit();
+    return combined;
+}
+
+size_t host_allocated_bytes() {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    return g_countedBytes;
+}
+
+size_t host_allocated_blocks() {
+    std::lock_guard<std::mutex> lock(g_memMutex);
+    return g_countedBlocks;
+}

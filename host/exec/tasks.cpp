@@ -1,0 +1,297 @@
+// Tasks are host threads. AddTask runs the task's code on a new (detached) thread; a thread that
+// exec did not start gets a record on its first FindTask(NULL). AddTask, RemTask and FindTask are
+// vectors in exec's jump table, so a SetFunction replacement sees every caller.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "exec_private.h"
+
+namespace exec_private {
+
+Task* mainTask = nullptr;
+std::atomic<unsigned> generation{1};
+
+namespace {
+
+char g_foreignName[] = "host thread";
+
+// The calling thread's task. `adopted` records belong to the thread and go when it ends.
+struct ThreadTask {
+    Task* task = nullptr;
+    unsigned gen = 0;
+    bool adopted = false;
+    ~ThreadTask() {
+        releaseForbidAtExit();
+        if (!adopted || !task || gen != generation.load()) return;
+        Forbid();
+        if (task->tc_State != TS_REMOVED) Remove(&task->tc_Node);
+        Permit();
+        delete task->tc_Host;
+        std::free(task);
+    }
+};
+thread_local ThreadTask t_current;
+
+std::mutex g_countMutex;
+std::condition_variable g_countChanged;
+int g_running = 0;
+
+Task* newTaskRecord(char* name) {
+    Task* task = static_cast<Task*>(std::calloc(1, sizeof(Task)));
+    task->tc_Node.ln_Type = NT_TASK;
+    task->tc_Node.ln_Name = name;
+    task->tc_SigAlloc = 0xFFFF;  // the low 16 signals are exec's
+    task->tc_State = TS_READY;
+    NewList(&task->tc_MemEntry);
+    task->tc_Host = new HostTask;
+    task->tc_Host->task = task;
+    return task;
+}
+
+// A list a task is on follows its state (waiting tasks on TaskWait).
+List* listOf(Task* task) { return task->tc_State == TS_WAIT ? &SysBase->TaskWait : &SysBase->TaskReady; }
+
+void freeMemEntries(Task* task) {
+    if (!task->tc_MemEntry.lh_Head) return;  // the creator never set up the list
+    std::vector<MemList*> lists;
+    while (Node* n = RemHead(&task->tc_MemEntry)) lists.push_back(reinterpret_cast<MemList*>(n));
+    for (MemList* ml : lists) FreeEntry(ml);  // may free the task record itself
+}
+
+void runTask(HostTask* host, TaskEntry init, TaskEntry final) {
+    Task* task = host->task;
+    t_current.task = task;
+    t_current.gen = generation.load();
+    t_current.adopted = false;
+    try {
+        init();
+        if (final) final();
+    } catch (const TaskEnded&) {
+    } catch (...) {
+        std::fprintf(stderr, "exec: task \"%s\" ended by an uncaught exception\n",
+                     task->tc_Node.ln_Name ? task->tc_Node.ln_Name : "");
+    }
+    releaseForbidAtExit();
+    Forbid();
+    if (task->tc_State != TS_REMOVED) {
+        Remove(&task->tc_Node);
+        task->tc_State = TS_REMOVED;
+    }
+    task->tc_Host = nullptr;
+    Permit();
+    freeMemEntries(task);
+    t_current.task = nullptr;
+    delete host;
+    taskEnded();
+}
+
+IPTR execAddTask(Regs68k* regs) {
+    Task* task = reinterpret_cast<Task*>(regs->a[1]);
+    TaskEntry init = reinterpret_cast<TaskEntry>(regs->a[2]);
+    TaskEntry final = reinterpret_cast<TaskEntry>(regs->a[3]);
+    if (!task || !init) return 0;
+    HostTask* host = new HostTask;
+    host->task = task;
+    host->startedByExec = true;
+    Forbid();
+    task->tc_Host = host;
+    if (task->tc_Node.ln_Type != NT_PROCESS) task->tc_Node.ln_Type = NT_TASK;
+    task->tc_SigAlloc |= 0xFFFF;
+    task->tc_SigWait = 0;
+    task->tc_State = TS_READY;
+    Enqueue(&SysBase->TaskReady, &task->tc_Node);
+    taskStarted();
+    Permit();
+    try {
+        std::thread(runTask, host, init, final).detach();
+    } catch (...) {
+        Forbid();
+        Remove(&task->tc_Node);
+        task->tc_State = TS_REMOVED;
+        task->tc_Host = nullptr;
+        Permit();
+        delete host;
+        taskEnded();
+        return 0;
+    }
+    return reinterpret_cast<IPTR>(task);
+}
+
+IPTR execRemTask(Regs68k* regs) {
+    Task* task = reinterpret_cast<Task*>(regs->a[1]);
+    Task* me = currentTask();
+    if (!task || task == me) {
+        if (me->tc_Host && me->tc_Host->startedByExec) throw TaskEnded{};
+        // A thread exec did not start cannot be unwound: its record just leaves the list.
+        Forbid();
+        if (me->tc_State != TS_REMOVED) {
+            Remove(&me->tc_Node);
+            me->tc_State = TS_REMOVED;
+        }
+        Permit();
+        return 0;
+    }
+    Forbid();
+    if (task->tc_State != TS_REMOVED && task->tc_Host) {
+        Remove(&task->tc_Node);
+        task->tc_State = TS_REMOVED;
+        // The thread itself ends at its next Wait.
+        task->tc_Host->removeRequested = true;
+        task->tc_Host->wake.notify_all();
+    }
+    Permit();
+    return 0;
+}
+
+IPTR execFindTask(Regs68k* regs) {
+    CONST_STRPTR name = reinterpret_cast<CONST_STRPTR>(regs->a[1]);
+    if (!name) return reinterpret_cast<IPTR>(currentTask());
+    Forbid();
+    Node* found = FindName(&SysBase->TaskReady, name);
+    if (!found) found = FindName(&SysBase->TaskWait, name);
+    Permit();
+    return reinterpret_cast<IPTR>(found);
+}
+
+}  // namespace
+
+Task* currentTask() {
+    if (!SysBase) host_exec_start();
+    if (t_current.task && t_current.gen == generation.load()) return t_current.task;
+    Task* task = newTaskRecord(g_foreignName);
+    task->tc_Host->adopted = true;
+    Forbid();
+    AddTail(&SysBase->TaskReady, &task->tc_Node);
+    Permit();
+    t_current.task = task;
+    t_current.gen = generation.load();
+    t_current.adopted = true;
+    return task;
+}
+
+// exec's start-up thread becomes the task "main".
+Task* makeMainTask() {
+    static char mainName[] = "main";
+    Task* task = newTaskRecord(mainName);
+    AddTail(&SysBase->TaskReady, &task->tc_Node);
+    t_current.task = task;
+    t_current.gen = generation.load();
+    t_current.adopted = false;
+    return task;
+}
+
+void freeTaskRecords() {
+    // Only records exec made itself are left (no started task runs any more).
+    for (List* list : {&SysBase->TaskReady, &SysBase->TaskWait}) {
+        while (Node* n = RemHead(list)) {
+            Task* task = reinterpret_cast<Task*>(n);
+            task->tc_State = TS_REMOVED;
+            if (task->tc_Host && (task->tc_Host->adopted || task == mainTask)) {
+                delete task->tc_Host;
+                std::free(task);
+            }
+        }
+    }
+    mainTask = nullptr;
+    if (t_current.gen == generation.load()) t_current.task = nullptr;
+}
+
+void taskStarted() {
+    std::lock_guard<std::mutex> lock(g_countMutex);
+    ++g_running;
+}
+
+void taskEnded() {
+    std::lock_guard<std::mutex> lock(g_countMutex);
+    --g_running;
+    g_countChanged.notify_all();
+}
+
+void installTaskVectors(Library* exec) {
+    host_set_slot(exec, LVO_AddTask, execAddTask);
+    host_set_slot(exec, LVO_RemTask, execRemTask);
+    host_set_slot(exec, LVO_FindTask, execFindTask);
+}
+
+}  // namespace exec_private
+
+using namespace exec_private;
+
+Task* FindTask(CONST_STRPTR name) {
+    if (!SysBase) host_exec_start();
+    Regs68k regs{};
+    regs.a[1] = reinterpret_cast<IPTR>(name);
+    return reinterpret_cast<Task*>(CallLVO(&SysBase->LibNode, LVO_FindTask, regs));
+}
+
+APTR AddTask(Task* task, APTR initialPC, APTR finalPC) {
+    if (!SysBase) host_exec_start();
+    Regs68k regs{};
+    regs.a[1] = reinterpret_cast<IPTR>(task);
+    regs.a[2] = reinterpret_cast<IPTR>(initialPC);
+    regs.a[3] = reinterpret_cast<IPTR>(finalPC);
+    return reinterpret_cast<APTR>(CallLVO(&SysBase->LibNode, LVO_AddTask, regs));
+}
+
+void RemTask(Task* task) {
+    if (!SysBase) host_exec_start();
+    Regs68k regs{};
+    regs.a[1] = reinterpret_cast<IPTR>(task);
+    CallLVO(&SysBase->LibNode, LVO_RemTask, regs);
+}
+
+BYTE SetTaskPri(Task* task, LONG priority) {
+    if (!task) return 0;
+    Forbid();
+    BYTE old = task->tc_Node.ln_Pri;
+    bool listed = task->tc_Host && task->tc_State != TS_REMOVED;
+    if (listed) Remove(&task->tc_Node);
+    task->tc_Node.ln_Pri = static_cast<BYTE>(priority);
+    if (listed) Enqueue(listOf(task), &task->tc_Node);
+    Permit();
+    return old;
+}
+
+Task* CreateTask(CONST_STRPTR name, LONG priority, TaskEntry entry, ULONG stackSize) {
+    if (!entry) return nullptr;
+    size_t nameLen = name ? std::strlen(name) + 1 : 1;
+    struct TaskMemory {
+        MemList list;
+        MemEntry second;  // ml_ME[1]: the name
+    };
+    TaskMemory layout{};
+    layout.list.ml_NumEntries = 2;
+    layout.list.ml_ME[0].me_Un.meu_Reqs = MEMF_PUBLIC | MEMF_CLEAR;
+    layout.list.ml_ME[0].me_Length = sizeof(Task);
+    layout.second.me_Un.meu_Reqs = MEMF_PUBLIC | MEMF_CLEAR;
+    layout.second.me_Length = static_cast<ULONG>(nameLen);
+    MemList* ml = AllocEntry(&layout.list);
+    if (!ml) return nullptr;
+    Task* task = static_cast<Task*>(ml->ml_ME[0].me_Un.meu_Addr);
+    char* taskName = static_cast<char*>(ml->ml_ME[1].me_Un.meu_Addr);
+    if (name) std::memcpy(taskName, name, nameLen);
+    task->tc_Node.ln_Type = NT_TASK;
+    task->tc_Node.ln_Pri = static_cast<BYTE>(priority);
+    task->tc_Node.ln_Name = taskName;
+    (void)stackSize;  // the host thread has its own stack
+    NewList(&task->tc_MemEntry);
+    AddHead(&task->tc_MemEntry, &ml->ml_Node);
+    if (!AddTask(task, reinterpret_cast<APTR>(entry), nullptr)) {
+        FreeEntry(ml);
+        return nullptr;
+    }
+    return task;
+}
+
+void DeleteTask(Task* task) { RemTask(task); }
+
+int host_task_count() {
+    std::lock_guard<std::mutex> lock(g_countMutex);
+    return g_running;
+}
+
+bool host_wait_tasks(int count, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(g_countMutex);
+    return g_countChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return g_running <= count; });
+}
