@@ -95,7 +95,8 @@ BPTR close_library(LibraryHeader* base) {
     if (lower_count(base) != 0) return 0;
 
     ObtainSemaphore(&base->libSem);
-    if (base->initialized == 1) {
+    // An opener that came in between found the library still initialised and uses it.
+    if (base->initialized == 1 && open_count(base).load() == 0) {
         base->initialized = 0;
         // If the tear-down could not be run at all, what was set up is still in force: say so,
         // so that the next open does not set it all up a second time.

@@ -42,9 +42,9 @@ ULONG _manager_Obtain(Interface* self) { return std::atomic_ref<ULONG>(self->Dat
 ULONG _manager_Release(Interface* self) { return std::atomic_ref<ULONG>(self->Data.RefCount).fetch_sub(1) - 1; }
 
 // The system has already compared the caller's version with lib_Version.
-Library* LibOpen(ZarnManagerIFace* self, ULONG /*version*/) { return zarn_frame::open_library(header_of(self->Data.LibBase)); }
-BPTR LibClose(ZarnManagerIFace* self) { return zarn_frame::close_library(header_of(self->Data.LibBase)); }
-BPTR LibExpunge(ZarnManagerIFace* self) { return zarn_frame::expunge_library(header_of(self->Data.LibBase)); }
+Library* LibOpen(Interface* self, ULONG /*version*/) { return zarn_frame::open_library(header_of(self->Data.LibBase)); }
+BPTR LibClose(Interface* self) { return zarn_frame::close_library(header_of(self->Data.LibBase)); }
+BPTR LibExpunge(Interface* self) { return zarn_frame::expunge_library(header_of(self->Data.LibBase)); }
 
 const APTR lib_manager_vectors[] = {
     reinterpret_cast<APTR>(_manager_Obtain),
@@ -97,6 +97,8 @@ static_assert(sizeof(main_vectors) / sizeof(APTR) == 4 + 380 + 1, "main interfac
 
 // ---- 68k traps ----
 
+Interface* as_interface(ZarnManagerIFace* iface) { return reinterpret_cast<Interface*>(iface); }
+
 Library* base_in_a6(const Regs68k* regs) { return reinterpret_cast<Library*>(regs->a[6]); }
 
 // Looks the interface up through the base in A6 for the length of one call.
@@ -114,12 +116,16 @@ struct BorrowedInterface {
 
 IPTR trap_open(Regs68k* regs) {
     BorrowedInterface<ZarnManagerIFace> manager(regs, "__library");
-    return manager.iface ? reinterpret_cast<IPTR>(manager.iface->Open(manager.iface, 0)) : 0;
+    return manager.iface ? reinterpret_cast<IPTR>(manager.iface->Open(as_interface(manager.iface), 0)) : 0;
 }
 
 IPTR trap_close(Regs68k* regs) {
-    BorrowedInterface<ZarnManagerIFace> manager(regs, "__library");
-    return manager.iface ? manager.iface->Close(manager.iface) : 0;
+    // The close may delete the library and its interfaces: let go of the interface first.
+    auto* manager = reinterpret_cast<ZarnManagerIFace*>(GetInterface(base_in_a6(regs), "__library", 1, nullptr));
+    if (!manager) return 0;
+    auto close = manager->Close;
+    DropInterface(as_interface(manager));
+    return close(as_interface(manager));
 }
 
 // A 68k Expunge never removes the library: the system expunges through the manager interface.

@@ -76,7 +76,7 @@ TEST(EntryTable, ResultsNullSlotsAndPlaceholders) {
     EXPECT_EQ(entry("GetLibraryFlags").kind, EntryKind::Implemented);
     std::printf("[ frame    ] entries still on the placeholder: %d of %d\n", zarn_frame::placeholders_remaining(),
                 zarn_frame::kSlotCount);
-    EXPECT_EQ(L_Atoh(const_cast<char*>("1f"), -1), 0u) << "the placeholder answers 0";
+    EXPECT_EQ(zarn_frame::placeholder(), 0u);
 }
 
 // What each gate reads from a frame with garbage in the upper halves of its registers.
@@ -276,6 +276,40 @@ TEST_F(EntryCalls, ImplementedEntriesThroughThe68kConvention) {
     EXPECT_EQ(L_GetLibraryFlags() & 4u, 4u);
     L_SetLibraryFlags(old & 4u, 4u);
 
+    CloseLibrary(base);
+}
+
+TEST_F(EntryCalls, NarrowedArgumentThroughTheGate) {
+    Library* base = OpenLibrary(kLibName, 68);
+    ASSERT_NE(base, nullptr);
+    char abcd[] = "ABCD", digits[] = "1fZ";
+    struct Case {
+        char* text;
+        IPTR d0;
+        IPTR expected;
+    } cases[] = {
+        {abcd, 0xFFFFFFFF'ABCD0002ull, 171},  // length 2
+        {digits, 0x00000000'1234FFFFull, 31},  // -1: no limit
+    };
+    for (const Case& c : cases) {
+        Regs68k regs = garbage_frame();
+        regs.a[0] = reinterpret_cast<IPTR>(c.text);
+        regs.d[0] = c.d0;
+        EXPECT_EQ(CallLVO(base, SLOT_LVO(6), regs), c.expected) << c.text;
+    }
+    CloseLibrary(base);
+}
+
+TEST_F(EntryCalls, PlaceholderSlotsAnswerZero) {
+    Library* base = OpenLibrary(kLibName, 68);
+    ASSERT_NE(base, nullptr);
+    int checked = 0;
+    for (const auto& e : kEntries) {
+        if (e.kind != EntryKind::Placeholder || !e.has_result() || checked == 3) continue;
+        Regs68k regs{};  // NULL pointers and zero numbers: safe for any entry
+        EXPECT_EQ(CallLVO(base, e.offset(), regs), 0u) << e.name;
+        ++checked;
+    }
     CloseLibrary(base);
 }
 
