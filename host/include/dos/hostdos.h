@@ -1,0 +1,56 @@
+// dos.library's host-side controls: the mount table (devices, volumes, assigns on host folders),
+// the DOS list knobs tests use (bad or busy media, disks in and out), call counters, failure
+// injection and the clock. The library itself never calls these.
+#pragma once
+#include <cstddef>
+
+#include "dos/dos.h"
+#include "exec/libraries.h"
+
+// Mount a device with a disk in it: "DH0" holding volume "System" on hostFolder (which must exist).
+bool host_dos_mount_device(CONST_STRPTR device, CONST_STRPTR volume, CONST_STRPTR hostFolder);
+// Mount a drive with no disk in it (e.g. "DF0").
+bool host_dos_mount_drive(CONST_STRPTR device);
+// Put a disk (a host folder under a volume name) into a drive, or take it out.
+bool host_dos_insert_disk(CONST_STRPTR device, CONST_STRPTR volume, CONST_STRPTR hostFolder);
+bool host_dos_eject_disk(CONST_STRPTR device);
+// An assign to a directory given in the platform's syntax ("System:Prefs/Env-Archive"), which must exist.
+bool host_dos_assign(CONST_STRPTR name, CONST_STRPTR target);
+// Remove a device (with its volume), a volume or an assign by name.
+bool host_dos_unmount(CONST_STRPTR name);
+// Remove everything from the mount table; live locks and files keep working until closed.
+void host_dos_unmount_all();
+// Mark a drive's disk unreadable (its volume disappears, the drive answers "not a DOS disk"),
+// or a device busy (inhibited).
+bool host_dos_set_bad(CONST_STRPTR device, bool bad);
+bool host_dos_set_busy(CONST_STRPTR device, bool busy);
+// The host path behind a name, for tests (false when it does not resolve inside the table).
+bool host_dos_host_path(CONST_STRPTR name, char* buffer, size_t size);
+
+// Calls made through dos.library's vectors since the last reset, by jump-table offset.
+ULONG host_dos_call_count(LONG offset);
+void host_dos_reset_counts();
+// The next `count` calls through the vector at `offset` fail: they return `result` and set IoErr
+// to `error` without doing anything.
+void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
+void host_dos_reset_failures();
+
+// The clock behind DateStamp and Delay. Without one, the host's real time (UTC) is used; the
+// timer's owner installs the platform's one clock here.
+struct HostDosClock {
+    void (*now)(struct DateStamp* ds);   // fill ds with the current time
+    void (*delay)(LONG ticks);           // wait that many 1/50 s ticks
+};
+void host_dos_set_clock(const HostDosClock* clock);  // NULL: back to real time
+
+// CreateNewProc (-498) lives beside dos in its own file; it fills this hook, and dos.library's
+// slot calls through it (returns 0 with ERROR_NOT_IMPLEMENTED while it is unset).
+extern Vector68k host_dos_create_new_proc_hook;
+
+// The dos.library base the typed functions call through (opened on first use).
+Library* host_dos_base();
+
+// The standard DOS tree under one host folder (made where missing): DH0: "System", RAM: "Ram Disk",
+// DF0: (with a disk "Empty" or none) and the assigns SYS:, C:, S:, LIBS:, LOCALE:, ENVARC:, ZARN5:
+// (on System:), ENV:, T:, CLIPS: (on Ram Disk:). False when the folder cannot be used.
+bool host_dos_mount_standard(CONST_STRPTR hostRoot, bool diskInDF0);

@@ -1,0 +1,2 @@
+// Text services: ReadArgs, patterns, dates, path parts.
+#include "dos_fixture.h"
