@@ -9,8 +9,9 @@ struct ZarnManagerIFace {
     ULONG (*Release)(Interface* self);
     void (*Expunge)(Interface* self);
     Interface* (*Clone)(Interface* self);
-    Library* (*Open)(ZarnManagerIFace* self, ULONG version);
-    BPTR (*Close)(ZarnManagerIFace* self);
-    BPTR (*LibExpunge)(ZarnManagerIFace* self);
-    Interface* (*GetInterface)(ZarnManagerIFace* self, CONST_STRPTR name, ULONG version, const TagItem* tags);
+    // Called by exec as methods of an Interface, so they take one.
+    Library* (*Open)(Interface* self, ULONG version);
+    BPTR (*Close)(Interface* self);
+    BPTR (*LibExpunge)(Interface* self);
+    APTR GetInterface;  // not provided
 };
