@@ -2,6 +2,7 @@
 #pragma once
 #include "exec/lists.h"
 #include "exec/semaphores.h"
+#include "libraries/zarn5/entries.h"
 
 // A list with its own semaphore: taken shared to read, exclusive to change.
 struct ListLock {
@@ -53,3 +54,4 @@ enum : LONG {
     SEMF_EXCLUSIVE = 1,
     SEMF_ATTEMPT = 2,
 };
+

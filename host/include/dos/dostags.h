@@ -1,0 +1,55 @@
+// Creating processes: CreateNewProc and its NP_ tags.
+//
+// A process is a task with a Process record: its own pr_MsgPort (signal SIGB_DOS), its window
+// pointer for system requesters, its current directory, standard streams and, when asked, a CLI
+// record. Its entry is a plain `void entry()` run on the new process's own thread; it finds
+// its record with FindTask(NULL) and its argument text in pr_Arguments. When the entry returns,
+// NP_ExitCode runs (with NP_ExitData in pr_ExitData), then everything the process took over is
+// released: the CLI and its command path, the current directory lock, the streams it was told
+// to close, the argument copy and a seglist given with NP_FreeSeglist. A process that ends under
+// Forbid releases it.
+//
+// CreateNewProc adds the task through exec's AddTask vector, so a replacement of AddTask sees
+// every new process. When it fails (NULL), nothing passed in the tags has been taken over.
+#pragma once
+#include <initializer_list>
+
+#include "dos/dosextens.h"
+#include "utility/tagitem.h"
+
+enum : ULONG {
+    NP_Dummy = TAG_USER + 1000,
+    NP_Seglist = NP_Dummy + 1,       // BPTR: the code; kept in pr_SegList
+    NP_FreeSeglist = NP_Dummy + 2,   // BOOL: free NP_Seglist at the end (default FALSE)
+    NP_Entry = NP_Dummy + 3,         // void (*)(): the process's code
+    NP_Input = NP_Dummy + 4,         // BPTR file handle; default none
+    NP_Output = NP_Dummy + 5,        // BPTR file handle; default none
+    NP_CloseInput = NP_Dummy + 6,    // BOOL: close NP_Input at the end (default TRUE)
+    NP_CloseOutput = NP_Dummy + 7,   // BOOL: close NP_Output at the end (default TRUE)
+    NP_Error = NP_Dummy + 8,         // BPTR file handle; default none
+    NP_CloseError = NP_Dummy + 9,    // BOOL: close NP_Error at the end (default FALSE)
+    NP_CurrentDir = NP_Dummy + 10,   // BPTR lock, taken over; default a copy of the parent's
+    NP_StackSize = NP_Dummy + 11,    // ULONG: recorded stack size (default 4000)
+    NP_Name = NP_Dummy + 12,         // CONST_STRPTR: copied (default "New Process")
+    NP_Priority = NP_Dummy + 13,     // LONG, -128 to 127 (default 0)
+    NP_ConsoleTask = NP_Dummy + 14,  // APTR
+    NP_WindowPtr = NP_Dummy + 15,    // APTR: -1 = no system requesters (default the parent's)
+    NP_HomeDir = NP_Dummy + 16,      // BPTR lock, taken over
+    NP_CopyVars = NP_Dummy + 17,     // BOOL (accepted; local variables are not copied)
+    NP_Cli = NP_Dummy + 18,          // BOOL: give the process a CLI record (default FALSE)
+    NP_Path = NP_Dummy + 19,         // BPTR path list (PathNode chain): taken over as cli_CommandDir
+    NP_CommandName = NP_Dummy + 20,  // CONST_STRPTR: the CLI's command name
+    NP_Arguments = NP_Dummy + 21,    // CONST_STRPTR: copied into pr_Arguments
+    NP_NotifyOnDeath = NP_Dummy + 22,
+    NP_Synchronous = NP_Dummy + 23,
+    NP_ExitCode = NP_Dummy + 24,     // void (*)(): runs on the process after its entry
+    NP_ExitData = NP_Dummy + 25,     // IPTR: kept in pr_ExitData
+};
+
+Process* CreateNewProc(const TagItem* tags);
+
+// CreateNewProcTags({{NP_Entry, (IPTR)fn}, {NP_Name, (IPTR)"name"}}): the list needs no TAG_DONE.
+Process* CreateNewProcTags(std::initializer_list<TagItem> tags);
+
+// The default stack size recorded for a process when NP_StackSize is not given.
+enum : ULONG { NP_DEFAULT_STACK = 4000 };

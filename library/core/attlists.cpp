@@ -1,0 +1,304 @@
+// The Att_ list family and the plain list helpers (sorted insertion, lookup ignoring case).
+#include <cctype>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "exec/exec.h"
+#include "core/memhandles.h"
+#include "libraries/zarn5/lists.h"
+
+static_assert(offsetof(Att_List, list) == offsetof(ListLock, list) && offsetof(Att_List, lock) == offsetof(ListLock, lock),
+              "an Att_List starts with a ListLock");
+
+namespace {
+
+// NULL sorts before any string; bytes compare unsigned after tolower.
+int strcmpi(const char* a, const char* b) {
+    if (!a) return b ? -1 : 0;
+    if (!b) return 1;
+    for (;; ++a, ++b) {
+        int ca = std::tolower((unsigned char)*a);
+        int cb = std::tolower((unsigned char)*b);
+        if (ca != cb || !ca) return ca - cb;
+    }
+}
+
+Node* first_node(List* list) { return list->lh_Head; }
+bool is_end(Node* node) { return node->ln_Succ == nullptr; }
+
+void link_before(Node* node, Node* next) {
+    node->ln_Succ = next;
+    node->ln_Pred = next->ln_Pred;
+    next->ln_Pred->ln_Succ = node;
+    next->ln_Pred = node;
+}
+
+void link_after(Node* node, Node* pred) { link_before(node, pred->ln_Succ); }
+
+bool locked(Att_List* list) { return list && (list->flags & ATTLIST_LOCKED); }
+
+void lock_exclusive(Att_List* list) {
+    if (locked(list)) ObtainSemaphore(&list->lock);
+}
+
+void unlock(Att_List* list) {
+    if (locked(list)) ReleaseSemaphore(&list->lock);
+}
+
+APTR node_memory(Att_List* list) { return list ? list->memory : nullptr; }
+
+char* copy_name(APTR memory, const char* name) {
+    size_t len = std::strlen(name);
+    char* copy = (char*)L_AllocMemH(memory, (ULONG)(len + 1));
+    if (copy) std::memcpy(copy, name, len + 1);
+    return copy;
+}
+
+void free_node(Att_Node* node) {
+    L_FreeMemH(node->node.ln_Name);
+    L_FreeMemH(node);
+}
+
+long name_value(const char* name) { return name ? std::atol(name) : 0; }
+
+// Where a new node goes in alphabetical order; NULL when UNIQUE refuses it.
+Node* alpha_place(List* list, const char* name, bool unique, bool* refused) {
+    for (Node* n = first_node(list); !is_end(n); n = n->ln_Succ) {
+        int cmp = strcmpi(name, n->ln_Name);
+        if (cmp <= 0) {
+            if (unique && cmp == 0) *refused = true;
+            return n;
+        }
+    }
+    return (Node*)&list->lh_Tail;
+}
+
+// Where a new node goes in numeric order: after equal values, before the first larger one.
+Node* numeric_place(List* list, const char* name, bool unique, bool* refused) {
+    long value = name_value(name);
+    for (Node* n = first_node(list); !is_end(n); n = n->ln_Succ) {
+        long other = name_value(n->ln_Name);
+        if (other == value && unique) {
+            *refused = true;
+            return n;
+        }
+        if (other > value) return n;
+    }
+    return (Node*)&list->lh_Tail;
+}
+
+void replace_same_name(Att_List* list, const char* name) {
+    Att_Node* old = (Att_Node*)FindName(&list->list, name);
+    if (!old) return;
+    Remove(&old->node);
+    free_node(old);
+}
+
+// Links a filled node into its place; false when the ordering refuses it.
+bool place_node(Att_List* list, Att_Node* node, ULONG flags) {
+    const char* name = node->node.ln_Name;
+    bool unique = (flags & ATTNODE_UNIQUE) != 0;
+    bool refused = false;
+    if ((flags & ATTNODE_ALPHA) && name) {
+        Node* next = alpha_place(&list->list, name, unique, &refused);
+        if (refused) return false;
+        link_before(&node->node, next);
+    } else if ((flags & ATTNODE_NUMERIC) && name) {
+        Node* next = numeric_place(&list->list, name, unique, &refused);
+        if (refused) return false;
+        link_before(&node->node, next);
+    } else if (flags & ATTNODE_PRIORITY) {
+        node->node.ln_Pri = (BYTE)(node->data & 0xFF);
+        Enqueue(&list->list, &node->node);
+    } else {
+        if (unique && name) replace_same_name(list, name);
+        AddTail(&list->list, &node->node);
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" Att_List* L_Att_NewList(ULONG flags) {
+    Att_List* list = (Att_List*)AllocVec(sizeof(Att_List), MEMF_CLEAR);
+    if (!list) return nullptr;
+    L_InitListLock((ListLock*)list, nullptr);
+    if (flags & ATTLIST_POOLED) {
+        // Unlocked: the list's own lock guards it.
+        list->memory = L_NewMemHandle(1024, 256, MEMF_CLEAR);
+        if (!list->memory) flags &= ~ATTLIST_POOLED;
+    }
+    list->flags = flags;
+    return list;
+}
+
+extern "C" Att_Node* L_Att_NewNode(Att_List* list, char* name, IPTR data, ULONG flags) {
+    if (!list) return nullptr;
+    lock_exclusive(list);
+    Att_Node* node = (Att_Node*)L_AllocMemH(list->memory, sizeof(Att_Node));
+    if (node && name) {
+        node->node.ln_Name = copy_name(list->memory, name);
+        if (!node->node.ln_Name) {
+            L_FreeMemH(node);
+            node = nullptr;
+        }
+    }
+    if (node) {
+        node->data = data;
+        node->list = list;
+        if (!place_node(list, node, flags)) {
+            free_node(node);
+            node = nullptr;
+        }
+    }
+    unlock(list);
+    return node;
+}
+
+extern "C" void L_Att_RemNode(Att_Node* node) {
+    if (!node) return;
+    Att_List* list = node->list;
+    lock_exclusive(list);
+    Remove(&node->node);
+    free_node(node);
+    unlock(list);
+}
+
+extern "C" void L_Att_PosNode(Att_List* list, Att_Node* node, Att_Node* before) {
+    if (!list || !node || !before || !before->node.ln_Pred || node == before) return;
+    if (node->node.ln_Pred) Remove(&node->node);
+    link_before(&node->node, &before->node);
+    node->list = list;
+}
+
+extern "C" void L_Att_RemList(Att_List* list, LONG flags) {
+    if (!list) return;
+    bool free_data = (flags & ATTREM_FREEDATA) != 0;
+    if (free_data || !list->memory) {
+        Node* next;
+        for (Node* n = first_node(&list->list); !is_end(n); n = next) {
+            next = n->ln_Succ;
+            Att_Node* node = (Att_Node*)n;
+            if (free_data) {
+                if (flags & ATTREM_DATAMEMH)
+                    L_FreeMemH((APTR)node->data);
+                else
+                    FreeVec((APTR)node->data);
+            }
+            if (!list->memory) free_node(node);
+        }
+    }
+    if (flags & ATTREM_KEEPLIST) {
+        L_ClearMemHandle(list->memory);
+        NewList(&list->list);
+        return;
+    }
+    L_FreeMemHandle(list->memory);
+    FreeVec(list);
+}
+
+extern "C" Att_Node* L_Att_FindNode(Att_List* list, LONG number) {
+    if (!list || number < 0) return nullptr;
+    Node* n = first_node(&list->list);
+    for (; !is_end(n) && number > 0; n = n->ln_Succ) --number;
+    return is_end(n) ? nullptr : (Att_Node*)n;
+}
+
+extern "C" LONG L_Att_NodeNumber(Att_List* list, char* name) {
+    if (!list || !name) return -1;
+    LONG pos = 0;
+    for (Node* n = first_node(&list->list); !is_end(n); n = n->ln_Succ, ++pos)
+        if (n->ln_Name && strcasecmp(n->ln_Name, name) == 0) return pos;
+    return -1;
+}
+
+extern "C" Att_Node* L_Att_FindNodeData(Att_List* list, IPTR data) {
+    if (!list) return nullptr;
+    for (Node* n = first_node(&list->list); !is_end(n); n = n->ln_Succ)
+        if (((Att_Node*)n)->data == data) return (Att_Node*)n;
+    return nullptr;
+}
+
+extern "C" LONG L_Att_NodeDataNumber(Att_List* list, IPTR data) {
+    if (!list) return -1;
+    LONG pos = 0;
+    for (Node* n = first_node(&list->list); !is_end(n); n = n->ln_Succ, ++pos)
+        if (((Att_Node*)n)->data == data) return pos;
+    return -1;
+}
+
+extern "C" char* L_Att_NodeName(Att_List* list, LONG number) {
+    Att_Node* node = L_Att_FindNode(list, number);
+    return node ? node->node.ln_Name : nullptr;
+}
+
+extern "C" LONG L_Att_NodeCount(Att_List* list) {
+    if (!list) return 0;
+    LONG count = 0;
+    for (Node* n = first_node(&list->list); !is_end(n); n = n->ln_Succ) ++count;
+    return count;
+}
+
+extern "C" void L_Att_ChangeNodeName(Att_Node* node, char* name) {
+    if (!node) return;
+    // Copy before freeing: the new name may be the old one.
+    char* copy = name ? copy_name(node_memory(node->list), name) : nullptr;
+    L_FreeMemH(node->node.ln_Name);
+    node->node.ln_Name = copy;
+}
+
+extern "C" LONG L_Att_FindNodeNumber(Att_List* list, Att_Node* node) {
+    if (!list || !node) return -1;
+    LONG pos = 0;
+    for (Node* n = first_node(&list->list); !is_end(n); n = n->ln_Succ, ++pos)
+        if (n == &node->node) return pos;
+    return -1;
+}
+
+extern "C" void L_AddSorted(List* list, Node* node) {
+    if (!list || !node) return;
+    for (Node* n = first_node(list); !is_end(n); n = n->ln_Succ) {
+        if (strcmpi(node->ln_Name, n->ln_Name) <= 0) {
+            link_before(node, n);
+            return;
+        }
+    }
+    AddTail(list, node);
+}
+
+extern "C" Node* L_FindNameI(List* list, char* name) {
+    if (!list || !name) return nullptr;
+    size_t len = std::strlen(name);
+    for (Node* n = first_node(list); !is_end(n); n = n->ln_Succ) {
+        const char* other = n->ln_Name;
+        if (!other) continue;
+        if (strcasecmp(other, name) == 0) return n;
+        if (strncasecmp(other, name, len) == 0 && (other[len] == '\t' || other[len] == 0x07)) return n;
+    }
+    return nullptr;
+}
+
+extern "C" void L_SwapListNodes(List* list, Node* swap1, Node* swap2) {
+    if (!list || !swap1 || !swap2 || swap1 == swap2) return;
+    if (swap1->ln_Succ == swap2) {
+        Remove(swap1);
+        link_after(swap1, swap2);
+    } else if (swap2->ln_Succ == swap1) {
+        Remove(swap2);
+        link_after(swap2, swap1);
+    } else {
+        Node* pred2 = swap2->ln_Pred;
+        Remove(swap2);
+        link_after(swap2, swap1);
+        Remove(swap1);
+        link_after(swap1, pred2);
+    }
+}
+
+extern "C" void L_LockAttList(Att_List* list, BOOL exclusive) {
+    if (locked(list)) L_GetSemaphore(&list->lock, exclusive ? SEMF_EXCLUSIVE : SEMF_SHARED, nullptr);
+}
+
+extern "C" void L_UnlockAttList(Att_List* list) { unlock(list); }
