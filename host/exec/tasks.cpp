@@ -23,12 +23,14 @@ struct ThreadTask {
     bool adopted = false;
     ~ThreadTask() {
         releaseForbidAtExit();
-        if (!adopted || !task || gen != generation.load()) return;
+        Task* mine = adopted && gen == generation.load() ? task : nullptr;
+        task = nullptr;
+        if (!mine) return;
         Forbid();
-        if (task->tc_State != TS_REMOVED) Remove(&task->tc_Node);
+        if (mine->tc_State != TS_REMOVED) Remove(&mine->tc_Node);
         Permit();
-        delete task->tc_Host;
-        std::free(task);
+        delete mine->tc_Host;
+        std::free(mine);
     }
 };
 thread_local ThreadTask t_current;

@@ -23,9 +23,14 @@ JumpSlot* slotOf(Library* library, LONG offset) {
     return reinterpret_cast<JumpSlot*>(reinterpret_cast<UBYTE*>(library) + offset);
 }
 
+// Slots are read by every call and rewritten by SetFunction on other threads: each word is
+// accessed atomically so a caller sees either the old or the new vector.
+UWORD loadWord(const UWORD& w) { return std::atomic_ref<UWORD>(const_cast<UWORD&>(w)).load(std::memory_order_acquire); }
+void storeWord(UWORD& w, UWORD v) { std::atomic_ref<UWORD>(w).store(v, std::memory_order_release); }
+
 Vector68k vectorInSlot(const JumpSlot* slot) {
-    if (!slot || slot->js_Opcode != kJmp) return nullptr;
-    return host_vector_of((static_cast<ULONG>(slot->js_TargetHi) << 16) | slot->js_TargetLo);
+    if (!slot || loadWord(slot->js_Opcode) != kJmp) return nullptr;
+    return host_vector_of((static_cast<ULONG>(loadWord(slot->js_TargetHi)) << 16) | loadWord(slot->js_TargetLo));
 }
 
 }  // namespace
@@ -54,9 +59,9 @@ void host_set_slot(Library* library, LONG offset, Vector68k fn) {
     JumpSlot* slot = slotOf(library, offset);
     if (!slot) return;
     ULONG number = host_register_vector(fn);
-    slot->js_Opcode = kJmp;
-    slot->js_TargetHi = static_cast<UWORD>(number >> 16);
-    slot->js_TargetLo = static_cast<UWORD>(number & 0xFFFF);
+    storeWord(slot->js_TargetHi, static_cast<UWORD>(number >> 16));  // numbers stay below 1 << 16
+    storeWord(slot->js_TargetLo, static_cast<UWORD>(number & 0xFFFF));
+    storeWord(slot->js_Opcode, kJmp);
 }
 
 Vector68k GetLVO(Library* library, LONG offset) { return vectorInSlot(slotOf(library, offset)); }
