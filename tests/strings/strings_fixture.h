@@ -1,0 +1,18 @@
+// The platform for the library's text and timer services: a scratch volume "StrTest:" with
+// ENV:, ENVARC: and LOCALE: on it, the virtual clock, and the locale back to English afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class StringsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The library's catalog for `language`, built from catalogs/zarnlib.cd and catalogs/<ct>.
+    void install_catalog(const std::string& ct = "deutsch.ct");
+    void install_catalog_image(const std::string& language, const std::string& image);
+    std::filesystem::path root;
+    size_t blocks_before = 0;
+};
