@@ -95,6 +95,7 @@ TEST_F(UtilityTest, CaseFoldingCoversLatin1) {
 }
 
 TEST_F(UtilityTest, UtilityIsAHostLibraryWithItsFunctionsInTheTable) {
+    host_utility_register();  // defining it again changes nothing
     Library* utility = OpenLibrary("utility.library", 39);
     ASSERT_NE(utility, nullptr);
     Regs68k regs{};
