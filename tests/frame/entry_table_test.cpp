@@ -41,6 +41,19 @@ Regs68k garbage_frame() {
     return regs;
 }
 
+// "" when equal, else the first line that differs, as "file: ... / table: ...".
+std::string first_difference(const std::string& file, const std::string& table) {
+    std::istringstream a(file), b(table);
+    std::string la, lb;
+    for (int line = 1;; ++line) {
+        bool more_a = bool(std::getline(a, la)), more_b = bool(std::getline(b, lb));
+        if (!more_a && !more_b) return "";
+        if (!more_a || !more_b || la != lb)
+            return "line " + std::to_string(line) + ": file \"" + (more_a ? la : "<end>") + "\" / table \"" +
+                   (more_b ? lb : "<end>") + "\"";
+    }
+}
+
 }  // namespace
 
 TEST(EntryTable, SlotsNamesAndOffsets) {
@@ -169,8 +182,9 @@ TEST(EntryTable, GeneratedDocsMatchTable) {
         std::ofstream(md_path, std::ios::binary) << md.substr(0, from) + markdown_table() + md.substr(to);
         GTEST_SKIP() << "docs rewritten";
     }
-    EXPECT_EQ(read(sfd_path), sfd_text()) << "run with ZARN_UPDATE_DOCS=1 to regenerate " << sfd_path;
-    EXPECT_EQ(md.substr(from, to - from), markdown_table()) << "run with ZARN_UPDATE_DOCS=1 to regenerate " << md_path;
+    EXPECT_EQ(first_difference(read(sfd_path), sfd_text()), "") << "run with ZARN_UPDATE_DOCS=1 to regenerate " << sfd_path;
+    EXPECT_EQ(first_difference(md.substr(from, to - from), markdown_table()), "")
+        << "run with ZARN_UPDATE_DOCS=1 to regenerate " << md_path;
 }
 
 #ifdef ZARN_TEST_FRAME_OS4

@@ -6,16 +6,36 @@
 #include <vector>
 
 #include "frame_fixture.h"
+#ifdef ZARN_TEST_FRAME_OS4
+#include "frame/frame_os4.h"
+#endif
 
 class Lifecycle : public FrameTest {};
 
+// The base as the creation leaves it, before exec lists it (listing sums the library).
+Library* create_unlisted(BPTR segList) {
+#ifdef ZARN_TEST_FRAME_OS4
+    TagItem tags[] = {{CLT_Seglist, segList}, {TAG_MORE, reinterpret_cast<IPTR>(zarn_frame::creation_tags())}};
+    return CreateLibrary(tags);
+#else
+    auto* init = static_cast<const AutoInitTable*>(zarn5_resident()->rt_Init);
+    return MakeLibrary(init->ai_Functions, nullptr, init->ai_InitFunc, init->ai_DataSize, segList);
+#endif
+}
+
 TEST_F(Lifecycle, CreationFillsTheNode) {
+    Library* made = create_unlisted(kSegList);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->lib_Flags, 6);
+    EXPECT_EQ(find_loaded(kLibName), nullptr);
+    EXPECT_EQ(expunge_direct(made), kSegList) << "never opened: deleted at once";
+
     Library* lib = load_with_seglist();
     ASSERT_NE(lib, nullptr);
     EXPECT_EQ(find_loaded(kLibName), lib);
     EXPECT_EQ(lib->lib_Node.ln_Type, NT_LIBRARY);
     EXPECT_EQ(lib->lib_Node.ln_Pri, 0);
-    EXPECT_EQ(lib->lib_Flags, 6);
+    EXPECT_EQ(lib->lib_Flags & (LIBF_SUMUSED | LIBF_DELEXP), LIBF_SUMUSED);
     EXPECT_EQ(lib->lib_Version, 68);
     EXPECT_EQ(lib->lib_Revision, 16);
     EXPECT_STREQ(UserLibName, "zarn5.library");

@@ -58,8 +58,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-bool is_function(const EntryInfo& e) { return e.kind == EntryKind::Implemented || e.kind == EntryKind::Placeholder; }
-
 void sfd_function(std::string& out, const EntryInfo& e) {
     std::vector<Param> params = params_of(e);
     std::string narrow;
@@ -117,7 +115,7 @@ std::string markdown_table() {
             impl = "LibNull (frame)";
             args = "any (none read)";
         } else {
-            impl = "`L_" + std::string(e.name) + "`" + (e.kind == EntryKind::Placeholder ? " (placeholder)" : "");
+            impl = "`L_" + std::string(e.name) + "`";
             std::vector<Param> params = params_of(e);
             for (size_t i = 0; i < params.size(); ++i) {
                 args += (i ? ", " : "") + std::string("`") + params[i].type + " " + params[i].name + "` " +
