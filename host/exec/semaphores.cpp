@@ -69,12 +69,33 @@ void handOn(SignalSemaphore* sem) {
     }
 }
 
-void waitInQueue(SignalSemaphore* sem, Task* me, bool shared) {
+void releaseLocked(SignalSemaphore* sem, Task* me);
+
+// The request lives on the waiter's stack. A waiter ended by RemTask unwinds out of Wait (still
+// under Forbid): its request must leave the queue, or what it was just given goes back.
+struct QueuedRequest {
+    SignalSemaphore* sem;
+    Task* me;
     SemaphoreRequest request{};
-    request.sr_Waiter = reinterpret_cast<Task*>(reinterpret_cast<IPTR>(me) | (shared ? kSharedMark : 0));
+    bool done = false;
+    ~QueuedRequest() {
+        if (done) return;
+        if (request.sr_Waiter) {
+            RemoveMin(&request.sr_Link);
+            --sem->ss_QueueCount;
+        } else {
+            releaseLocked(sem, me);
+        }
+    }
+};
+
+void waitInQueue(SignalSemaphore* sem, Task* me, bool shared) {
+    QueuedRequest q{sem, me};
+    q.request.sr_Waiter = reinterpret_cast<Task*>(reinterpret_cast<IPTR>(me) | (shared ? kSharedMark : 0));
     SetSignal(0, SIGF_SINGLE);
-    AddTailMin(&sem->ss_WaitQueue, &request.sr_Link);
-    while (request.sr_Waiter) Wait(SIGF_SINGLE);
+    AddTailMin(&sem->ss_WaitQueue, &q.request.sr_Link);
+    while (q.request.sr_Waiter) Wait(SIGF_SINGLE);
+    q.done = true;
 }
 
 }  // namespace
@@ -164,6 +185,12 @@ void ReleaseSemaphore(SignalSemaphore* sem) {
     if (!sem) return;
     Task* me = currentTask();
     Forbid();
+    releaseLocked(sem, me);
+    Permit();
+}
+
+namespace {
+void releaseLocked(SignalSemaphore* sem, Task* me) {
     bool held = false;
     if (sem->ss_Owner == me) {
         held = true;
@@ -179,8 +206,8 @@ void ReleaseSemaphore(SignalSemaphore* sem) {
             handOn(sem);
         }
     }
-    Permit();
 }
+}  // namespace
 
 void AddSemaphore(SignalSemaphore* sem) {
     if (!sem) return;

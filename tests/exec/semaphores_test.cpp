@@ -133,6 +133,25 @@ TEST_F(SemaphoreTest, ExclusiveWaitersQueueBehindEachOther) {
     EXPECT_EQ(g_result, 800);
 }
 
+TEST_F(SemaphoreTest, AWaiterEndedByRemTaskLeavesTheQueue) {
+    InitSemaphore(&g_sem);
+    ObtainSemaphore(&g_sem);
+    Task* waiter = CreateTask("doomed waiter", 0, [] { ObtainSemaphoreShared(&g_sem); }, 4096);
+    ASSERT_NE(waiter, nullptr);
+    ASSERT_TRUE(eventually([] { return g_sem.ss_QueueCount == 1; }));
+    RemTask(waiter);
+    ASSERT_TRUE(host_wait_tasks(0, 2000));
+    EXPECT_TRUE(IsMinListEmpty(&g_sem.ss_WaitQueue));
+    EXPECT_EQ(g_sem.ss_QueueCount, 0);
+    ReleaseSemaphore(&g_sem);
+    EXPECT_EQ(g_sem.ss_QueueCount, -1);
+    EXPECT_EQ(onOtherTask([] {
+                  g_result = AttemptSemaphore(&g_sem) ? 1 : 0;
+                  if (g_result) ReleaseSemaphore(&g_sem);
+              }),
+              1);
+}
+
 TEST_F(SemaphoreTest, PublicSemaphoresAreFoundByName) {
     SignalSemaphore sem{};
     sem.ss_Link.ln_Name = const_cast<char*>("test.public");
