@@ -364,6 +364,7 @@ TEST_F(EntryCalls, TrapCallsTheMainInterfaceMethod) {
     ASSERT_NE(base, nullptr);
     auto* main = reinterpret_cast<ZarnIFace*>(GetInterface(base, "main", 1, nullptr));
     ASSERT_NE(main, nullptr);
+    g_atoh = {};
     auto saved = main->Atoh;
     main->Atoh = capture_atoh;
     Regs68k regs = garbage_frame();

@@ -67,3 +67,9 @@ protected:
     static constexpr BPTR kSegList = 0x5E6;
     Library* load_with_seglist() { return InitResident(zarn5_resident(), kSegList); }
 };
+
+// Stops the platform after the last test, so that what exec keeps for loaded libraries is freed.
+class PlatformEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { host_platform_stop(); }
+};

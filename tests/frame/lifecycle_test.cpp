@@ -203,3 +203,7 @@ TEST_F(Lifecycle, ConcurrentFirstOpensRunItOnce) {
 }
 
 TEST(LibraryFile, RunAsProgramFails) { EXPECT_EQ(zarn5_main(), 20); }
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const g_platform = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+}
