@@ -246,10 +246,16 @@ void deleteHostLibrary(Library* lib) {
     freeLibraryMemory(lib);
 }
 
+// An interface exec did not build may leave its size 0: its methods are then taken on trust.
+bool hasMethod(const Interface* iface, ULONG index) {
+    ULONG size = iface->Data.PositiveSize;
+    return size == 0 || size >= offsetof(Interface, Obtain) + (index + 1) * sizeof(APTR);
+}
+
 Library* callLibOpen(Library* lib, ULONG version) {
     if (Interface* manager = findInterface(lib, "__library", 0)) {
         APTR* methods = reinterpret_cast<APTR*>(&manager->Obtain);
-        if (manager->Data.PositiveSize > offsetof(Interface, Obtain) + 4 * sizeof(APTR) && methods[4])
+        if (hasMethod(manager, LIBMGR_OPEN) && methods[LIBMGR_OPEN])
             return reinterpret_cast<LibManagerOpen>(methods[4])(manager, version);
         return nullptr;
     }
@@ -259,10 +265,10 @@ Library* callLibOpen(Library* lib, ULONG version) {
 }
 
 namespace {
-BPTR callManager(Library* lib, int index, LONG offset) {
+BPTR callManager(Library* lib, ULONG index, LONG offset) {
     if (Interface* manager = findInterface(lib, "__library", 0)) {
         APTR* methods = reinterpret_cast<APTR*>(&manager->Obtain);
-        if (manager->Data.PositiveSize > offsetof(Interface, Obtain) + index * sizeof(APTR) && methods[index])
+        if (hasMethod(manager, index) && methods[index])
             return reinterpret_cast<LibManagerClose>(methods[index])(manager);
         return 0;
     }
@@ -271,8 +277,8 @@ BPTR callManager(Library* lib, int index, LONG offset) {
 }
 }  // namespace
 
-BPTR callLibClose(Library* lib) { return callManager(lib, 5, LVO_LIB_CLOSE); }
-BPTR callLibExpunge(Library* lib) { return callManager(lib, 6, LVO_LIB_EXPUNGE); }
+BPTR callLibClose(Library* lib) { return callManager(lib, LIBMGR_CLOSE, LVO_LIB_CLOSE); }
+BPTR callLibExpunge(Library* lib) { return callManager(lib, LIBMGR_EXPUNGE, LVO_LIB_EXPUNGE); }
 
 void freeAllLibraries() {
     forEachLoaded([](Library* lib) {

@@ -57,7 +57,11 @@ Vector68k host_vector_of(ULONG number) {
 
 void host_set_slot(Library* library, LONG offset, Vector68k fn) {
     JumpSlot* slot = slotOf(library, offset);
-    if (!slot) return;
+    if (!slot) {
+        std::fprintf(stderr, "exec: offset %d is not a slot of %s\n", static_cast<int>(offset),
+                     library && library->lib_Node.ln_Name ? library->lib_Node.ln_Name : "a library");
+        return;
+    }
     ULONG number = host_register_vector(fn);
     storeWord(slot->js_TargetHi, static_cast<UWORD>(number >> 16));  // numbers stay below 1 << 16
     storeWord(slot->js_TargetLo, static_cast<UWORD>(number & 0xFFFF));

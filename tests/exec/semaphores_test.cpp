@@ -17,6 +17,14 @@ void logEvent(const char* what) {
     g_log += what;
 }
 
+// Exec changes the semaphore under Forbid; so does the test read it.
+WORD queueCount() {
+    Forbid();
+    WORD n = g_sem.ss_QueueCount;
+    Permit();
+    return n;
+}
+
 // Runs `probe` on a task of its own and waits for it to end.
 int onOtherTask(TaskEntry probe) {
     g_result = -1;
@@ -93,7 +101,7 @@ TEST_F(SemaphoreTest, WaitersAreServedInOrderWriterFirstThenTheRunOfReaders) {
                          },
                          4096),
               nullptr);
-    ASSERT_TRUE(eventually([] { return g_sem.ss_QueueCount == 1; }));  // one hold, one waiter
+    ASSERT_TRUE(eventually([] { return queueCount() == 1; }));  // one hold, one waiter
     TaskEntry reader = [] {
         ObtainSemaphoreShared(&g_sem);
         logEvent("R");
@@ -102,7 +110,7 @@ TEST_F(SemaphoreTest, WaitersAreServedInOrderWriterFirstThenTheRunOfReaders) {
     };
     ASSERT_NE(CreateTask("reader 1", 0, reader, 4096), nullptr);
     ASSERT_NE(CreateTask("reader 2", 0, reader, 4096), nullptr);
-    ASSERT_TRUE(eventually([] { return g_sem.ss_QueueCount == 3; }));
+    ASSERT_TRUE(eventually([] { return queueCount() == 3; }));
     // A new shared nest of a current holder does not queue behind the writer.
     ObtainSemaphoreShared(&g_sem);
     ReleaseSemaphore(&g_sem);
@@ -138,7 +146,7 @@ TEST_F(SemaphoreTest, AWaiterEndedByRemTaskLeavesTheQueue) {
     ObtainSemaphore(&g_sem);
     Task* waiter = CreateTask("doomed waiter", 0, [] { ObtainSemaphoreShared(&g_sem); }, 4096);
     ASSERT_NE(waiter, nullptr);
-    ASSERT_TRUE(eventually([] { return g_sem.ss_QueueCount == 1; }));
+    ASSERT_TRUE(eventually([] { return queueCount() == 1; }));
     RemTask(waiter);
     ASSERT_TRUE(host_wait_tasks(0, 2000));
     EXPECT_TRUE(IsMinListEmpty(&g_sem.ss_WaitQueue));
