@@ -6,6 +6,7 @@
 #include "devices/keymap_us.h"
 #include "exec/exec.h"
 #include "host/platform.h"
+#include "locale_fixture.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(RawKeyConvert, UsKeymap) {
 }
 
 TEST(RawKeyConvert, ConsoleOpensOnlyAsALibrary) {
-    host_platform_start();
+    define_text_libraries();
     IOStdReq request{};
     request.io_Message.mn_Length = sizeof(request);
     EXPECT_NE(OpenDevice("console.device", 0, (IORequest*)&request, 0), 0);

@@ -11,10 +11,20 @@
 #include "host/platform.h"
 #include "testkit/locale.h"
 
+// The host libraries these tests use, defined whether or not the platform's start did it.
+inline void define_text_libraries() {
+    host_platform_start();
+    host_utility_register();
+    host_dos_register();
+    host_locale_register();
+    host_timer_register();
+    host_console_register();
+}
+
 class LocaleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_platform_start();
+        define_text_libraries();
         const char* tmp = getenv("ZARN_TEST_TMP");
         root = std::filesystem::path(tmp ? tmp : "/tmp") / ("locale-" + std::to_string(getpid()));
         std::filesystem::remove_all(root);

@@ -6,12 +6,13 @@
 #include "exec/host.h"
 #include "host/platform.h"
 #include "libraries/zarn5/entries.h"
+#include "strings_fixture.h"
 
 namespace {
 
 class Keys : public ::testing::Test {
 protected:
-    void SetUp() override { host_platform_start(); }
+    void SetUp() override { define_text_libraries(); }
     void TearDown() override { host_reset_knobs(); }
 };
 

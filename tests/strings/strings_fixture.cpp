@@ -17,8 +17,17 @@ public:
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
 }  // namespace
 
-void StringsTest::SetUp() {
+void define_text_libraries() {
     host_platform_start();
+    host_utility_register();
+    host_dos_register();
+    host_locale_register();
+    host_timer_register();
+    host_console_register();
+}
+
+void StringsTest::SetUp() {
+    define_text_libraries();
     testkit_clock_virtual();
     testkit_locale_reset();
     const char* tmp = getenv("ZARN_TEST_TMP");

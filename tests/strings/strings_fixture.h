@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <string>
 
+// The host libraries these tests use, defined whether or not the platform's start did it.
+void define_text_libraries();
+
 class StringsTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -14,6 +14,16 @@
 
 namespace {
 
+// The host libraries these tests use, defined whether or not the platform's start did it.
+inline void define_text_libraries() {
+    host_platform_start();
+    host_utility_register();
+    host_dos_register();
+    host_locale_register();
+    host_timer_register();
+    host_console_register();
+}
+
 class PlatformEnvironment : public ::testing::Environment {
 public:
     void TearDown() override { host_platform_stop(); }
@@ -23,7 +33,7 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Platfo
 class TimerDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        host_platform_start();
+        define_text_libraries();
         testkit_clock_virtual();
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);
