@@ -1,3 +1,4 @@
+// diskfont.library's node. Its functions are direct calls.
 #include "exec/host.h"
 #include "host/platform.h"
 

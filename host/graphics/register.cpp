@@ -1,4 +1,40 @@
+// graphics.library's node: version, GfxBase and its default font. The functions themselves are
+// direct calls (nobody replaces them), so the library has only the standard vectors.
 #include "exec/host.h"
+#include "fonts_private.h"
 #include "host/platform.h"
 
-void host_graphics_register() { host_define_plain_library("graphics.library", 50, 1); }
+namespace {
+
+bool initGraphics(Library* base) {
+    auto* gfx = (GfxBase*)base;
+    NewList(&gfx->TextFonts);
+    NewList(&gfx->BlitWaitQ);
+    NewList(&gfx->TOF_WaitQ);
+    gfx->DefaultFont = gfx::builtinFont("topaz.font", 8);
+    gfx->DisplayFlags = PAL | REALLY_PAL;
+    gfx->NormalDisplayRows = 256;
+    gfx->NormalDisplayColumns = 640;
+    gfx->MaxDisplayRow = 312;
+    gfx->MaxDisplayColumn = 452;
+    gfx->NormalDPMX = 1280;
+    gfx->NormalDPMY = 1280;
+    gfx->MicrosPerLine = 64;
+    gfx->ChipRevBits0 = 0x0F;   // AGA: depth up to 8
+    return gfx->DefaultFont != nullptr;
+}
+
+const HostLibraryDef kGraphics = {
+    "graphics.library", 50, 1, sizeof(GfxBase), false, nullptr, 0, initGraphics, nullptr,
+    nullptr, nullptr, nullptr, nullptr,
+};
+
+}  // namespace
+
+void host_graphics_register() {
+    gfx::registerBuiltinFonts();
+    host_define_library(&kGraphics);
+}
+
+void WaitTOF() {}
+LONG VBeamPos() { return 0; }

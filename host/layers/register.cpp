@@ -1,3 +1,4 @@
+// layers.library's node. Its functions are direct calls.
 #include "exec/host.h"
 #include "host/platform.h"
 

@@ -52,7 +52,7 @@ struct Layer {
     // Host additions.
     LONG LockCount;        // LockLayer nesting (all owners), for tests to check balance
     ULONG Refreshing;      // non-zero between BeginUpdate and EndUpdate
-    struct ClipRect* updateSave;
+    APTR HostData;         // layers' own bookkeeping
 };
 
 // Layer.Flags.

@@ -5,7 +5,7 @@
 
 typedef APTR DisplayInfoHandle;
 
-#define INVALID_ID (~0UL)
+#define INVALID_ID 0xFFFFFFFFUL
 
 // Mode ids of the host's small display database.
 #define LORES_KEY 0x00000000UL

@@ -84,7 +84,7 @@ ULONG SetSoftStyle(RastPort* rp, ULONG style, ULONG enable);
 ULONG AskSoftStyle(RastPort* rp);
 LONG Text(RastPort* rp, CONST_STRPTR string, ULONG count);
 WORD TextLength(RastPort* rp, CONST_STRPTR string, ULONG count);
-void TextExtent(RastPort* rp, CONST_STRPTR string, LONG count, struct TextExtent* extent);
+// TextExtent(rp, string, count, extent) is declared with the record (graphics/text.h).
 ULONG TextFit(RastPort* rp, CONST_STRPTR string, ULONG count, const struct TextExtent* extent,
               const struct TextExtent* constrainingExtent, LONG direction, ULONG widthLimit, ULONG heightLimit);
 void FontExtent(const TextFont* font, struct TextExtent* extent);

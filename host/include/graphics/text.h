@@ -63,10 +63,17 @@ struct TextFont {
 };
 #define tf_Name tf_Message.mn_Node.ln_Name
 
+struct RastPort;
+// The record and the call share their name. In C++ a function of that name would hide the record
+// (so `TextExtent te;` would not compile); here the call is a constructor instead: the statement
+// `TextExtent(rp, string, count, &te);` measures into te, and `TextExtent te;` declares one.
 struct TextExtent {
     UWORD te_Width;        // advance of the whole text
     UWORD te_Height;
     Rectangle te_Extent;   // ink box relative to the start point on the baseline
+
+    TextExtent() = default;
+    TextExtent(RastPort* rp, CONST_STRPTR string, LONG count, TextExtent* extent);
 };
 
 struct TextFontExtension;

@@ -1,0 +1,190 @@
+// Pixels: reading and painting single pixels and runs on both bitmap kinds.
+#include "gfx_private.h"
+
+namespace gfx {
+
+namespace {
+
+// Pens of a colour map: a power of two covering its Count (the planes a planar bitmap would need).
+ULONG penMaskOf(const ColorMap* cm) {
+    ULONG count = cm ? cm->Count : 256;
+    ULONG mask = 1;
+    while (mask < count && mask < 256) mask <<= 1;
+    return mask - 1;
+}
+
+ULONG packedPen(const HostBitMap* h, const ColorMap* cm, ULONG pen) {
+    UBYTE buf[4] = {0, 0, 0, 0};
+    packPixel(h->pixfmt, penRGB(cm, pen), buf);
+    return unpackPixel(h->pixfmt, buf);
+}
+
+// The pen whose colour, stored in this bitmap's format, is the pixel's; -1 when none is.
+LONG exactPenAt(const HostBitMap* h, LONG x, LONG y) {
+    if (h->pixfmt == PIXFMT_LUT8) return *pixelAt(h, x, y);
+    const ColorMap* cm = colormapFor(&h->bm);
+    ULONG value = unpackPixel(h->pixfmt, pixelAt(h, x, y));
+    ULONG pens = penMaskOf(cm) + 1;
+    for (ULONG pen = 0; pen < pens; ++pen)
+        if (packedPen(h, cm, pen) == value) return (LONG)pen;
+    return -1;
+}
+
+ULONG distance(ULONG a, ULONG b) {
+    LONG dr = (LONG)((a >> 16) & 0xFF) - (LONG)((b >> 16) & 0xFF);
+    LONG dg = (LONG)((a >> 8) & 0xFF) - (LONG)((b >> 8) & 0xFF);
+    LONG db = (LONG)(a & 0xFF) - (LONG)(b & 0xFF);
+    return (ULONG)(dr * dr + dg * dg + db * db);
+}
+
+ULONG nearestPen(const ColorMap* cm, ULONG rgb) {
+    ULONG pens = penMaskOf(cm) + 1, best = 0, bestDistance = 0xFFFFFFFFu;
+    for (ULONG pen = 0; pen < pens && bestDistance; ++pen) {
+        ULONG d = distance(penRGB(cm, pen), rgb);
+        if (d < bestDistance) { bestDistance = d; best = pen; }
+    }
+    return best;
+}
+
+void writeTruePen(HostBitMap* h, LONG x, LONG y, ULONG pen) {
+    if (h->pixfmt == PIXFMT_LUT8) *pixelAt(h, x, y) = (UBYTE)pen;
+    else packPixel(h->pixfmt, penRGB(colormapFor(&h->bm), pen), pixelAt(h, x, y));
+}
+
+inline void setPlaneBit(PLANEPTR plane, ULONG offset, UBYTE bit, bool on) {
+    if (on) plane[offset] |= bit;
+    else plane[offset] &= (UBYTE)~bit;
+}
+
+}  // namespace
+
+Box intersect(const Box& a, const Box& b) {
+    return {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1, a.y1 < b.y1 ? a.y1 : b.y1};
+}
+
+const ColorMap* colormapFor(const BitMap* bm) { return isTrueColor(bm) ? hostOf(bm)->colormap : nullptr; }
+
+LONG penOfRGB(const ColorMap* cm, ULONG rgb, ULONG maxPens) {
+    ULONG pens = penMaskOf(cm) + 1;
+    if (pens > maxPens) pens = maxPens;
+    for (ULONG pen = 0; pen < pens; ++pen)
+        if (penRGB(cm, pen) == (rgb & 0xFFFFFF)) return (LONG)pen;
+    return -1;
+}
+
+ULONG penForRGB(const ColorMap* cm, ULONG rgb) {
+    LONG pen = penOfRGB(cm, rgb, 256);
+    return pen >= 0 ? (ULONG)pen : nearestPen(cm, rgb);
+}
+
+ULONG readPen(const BitMap* bm, LONG x, LONG y) {
+    if (isTrueColor(bm)) {
+        const HostBitMap* h = hostOf(bm);
+        LONG pen = exactPenAt(h, x, y);
+        return pen >= 0 ? (ULONG)pen : nearestPen(colormapFor(bm), readRGB(bm, x, y));
+    }
+    ULONG offset = (ULONG)y * bm->BytesPerRow + ((ULONG)x >> 3);
+    UBYTE bit = (UBYTE)(0x80 >> (x & 7));
+    ULONG pen = 0;
+    for (ULONG p = 0, depth = planarDepth(bm); p < depth; ++p) {
+        PLANEPTR plane = bm->Planes[p];
+        if (plane == (PLANEPTR)-1 || (plane && (plane[offset] & bit))) pen |= 1u << p;
+    }
+    return pen;
+}
+
+ULONG readRGB(const BitMap* bm, LONG x, LONG y) {
+    if (isTrueColor(bm)) {
+        const HostBitMap* h = hostOf(bm);
+        if (h->pixfmt != PIXFMT_LUT8) return unpackPixel(h->pixfmt, pixelAt(h, x, y));
+    }
+    return penRGB(colormapFor(bm), readPen(bm, x, y));
+}
+
+void writeRGB(BitMap* bm, LONG x, LONG y, ULONG rgb) {
+    if (isTrueColor(bm)) {
+        HostBitMap* h = hostOf(bm);
+        if (h->pixfmt != PIXFMT_LUT8) {
+            packPixel(h->pixfmt, rgb, pixelAt(h, x, y));
+            return;
+        }
+    }
+    setPen(bm, x, y, nearestPen(colormapFor(bm), rgb), 0xFF);
+}
+
+void setPen(BitMap* bm, LONG x, LONG y, ULONG pen, UBYTE mask) {
+    if (isTrueColor(bm)) {
+        HostBitMap* h = hostOf(bm);
+        ULONG penMask = penMaskOf(colormapFor(bm));
+        if ((mask & penMask) != penMask) {
+            LONG old = exactPenAt(h, x, y);
+            if (old < 0) old = (LONG)readPen(bm, x, y);
+            pen = ((ULONG)old & ~(ULONG)mask) | (pen & mask);
+        }
+        writeTruePen(h, x, y, pen & 0xFF);
+        return;
+    }
+    ULONG offset = (ULONG)y * bm->BytesPerRow + ((ULONG)x >> 3);
+    UBYTE bit = (UBYTE)(0x80 >> (x & 7));
+    for (ULONG p = 0, depth = planarDepth(bm); p < depth; ++p)
+        if ((mask >> p) & 1 && planeWritable(bm->Planes[p])) setPlaneBit(bm->Planes[p], offset, bit, (pen >> p) & 1);
+}
+
+void complementPixel(BitMap* bm, LONG x, LONG y, UBYTE mask) {
+    if (isTrueColor(bm)) {
+        HostBitMap* h = hostOf(bm);
+        LONG pen = exactPenAt(h, x, y);
+        if (pen >= 0) writeTruePen(h, x, y, ((ULONG)pen ^ mask) & penMaskOf(colormapFor(bm)));
+        else writeRGB(bm, x, y, ~readRGB(bm, x, y) & 0xFFFFFF);  // not a pen's colour: invert the colour
+        return;
+    }
+    ULONG offset = (ULONG)y * bm->BytesPerRow + ((ULONG)x >> 3);
+    UBYTE bit = (UBYTE)(0x80 >> (x & 7));
+    for (ULONG p = 0, depth = planarDepth(bm); p < depth; ++p)
+        if ((mask >> p) & 1 && planeWritable(bm->Planes[p])) bm->Planes[p][offset] ^= bit;
+}
+
+Paint paintOf(const RastPort* rp) {
+    return {(UBYTE)rp->DrawMode, (ULONG)(UBYTE)rp->FgPen, (ULONG)(UBYTE)rp->BgPen, rp->Mask};
+}
+
+void paintPixel(BitMap* bm, LONG x, LONG y, bool ink, const Paint& p) {
+    if (p.mode & INVERSVID) ink = !ink;
+    if (p.mode & COMPLEMENT) {
+        if (ink) complementPixel(bm, x, y, p.mask);
+    } else if (ink) {
+        setPen(bm, x, y, p.fg, p.mask);
+    } else if (p.mode & JAM2) {
+        setPen(bm, x, y, p.bg, p.mask);
+    }
+}
+
+void paintRun(BitMap* bm, LONG x0, LONG x1, LONG y, const Paint& p) {
+    if (x1 < x0) return;
+    if (isTrueColor(bm)) {
+        for (LONG x = x0; x <= x1; ++x) paintPixel(bm, x, y, true, p);
+        return;
+    }
+    bool inverse = p.mode & INVERSVID;
+    bool complement = p.mode & COMPLEMENT;
+    if (inverse && !complement && !(p.mode & JAM2)) return;  // the run is all ink: nothing shows
+    if (inverse && complement) return;
+    ULONG pen = inverse ? p.bg : p.fg;
+    ULONG row = (ULONG)y * bm->BytesPerRow;
+    LONG firstByte = x0 >> 3, lastByte = x1 >> 3;
+    UBYTE firstMask = (UBYTE)(0xFF >> (x0 & 7)), lastMask = (UBYTE)(0xFF << (7 - (x1 & 7)));
+    for (ULONG pl = 0, depth = planarDepth(bm); pl < depth; ++pl) {
+        if (!((p.mask >> pl) & 1) || !planeWritable(bm->Planes[pl])) continue;
+        UBYTE* line = bm->Planes[pl] + row;
+        for (LONG b = firstByte; b <= lastByte; ++b) {
+            UBYTE m = 0xFF;
+            if (b == firstByte) m &= firstMask;
+            if (b == lastByte) m &= lastMask;
+            if (complement) line[b] ^= m;
+            else if ((pen >> pl) & 1) line[b] |= m;
+            else line[b] &= (UBYTE)~m;
+        }
+    }
+}
+
+}  // namespace gfx
