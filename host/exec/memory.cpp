@@ -15,25 +15,31 @@ namespace {
 
 enum class Kind : UBYTE { Mem, Vec, Pool, Pooled };
 
-struct HostPool;
+// The registry keeps addresses complemented, so that it holds no pointer to a block: a block
+// nobody refers to any more is still a leak in the eyes of the leak checker.
+using Key = uintptr_t;
+Key keyOf(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
+void* addressOf(Key k) { return reinterpret_cast<void*>(~k); }
 
 struct Block {
     ULONG size;
     ULONG flags;
     Kind kind;
     bool counted;
-    HostPool* pool;
+    Key pool;  // 0: not pooled
 };
 
 struct HostPool {
     ULONG flags;
     ULONG puddleSize;
     ULONG threshSize;
-    std::unordered_set<void*> blocks;
+    std::unordered_set<Key> blocks;
 };
 
+HostPool* poolOf(Key k) { return static_cast<HostPool*>(addressOf(k)); }
+
 std::mutex g_memMutex;
-std::map<uintptr_t, Block> g_blocks;  // by start address
+std::map<Key, Block> g_blocks;  // by complemented start address: the highest start first
 size_t g_countedBytes = 0;
 size_t g_countedBlocks = 0;
 
@@ -70,27 +76,27 @@ APTR rawAllocate(ULONG size, ULONG flags, Kind kind, bool counted, HostPool* poo
     void* p = (flags & MEMF_CLEAR) ? std::calloc(1, size) : std::malloc(size);
     if (!p) return nullptr;
     std::lock_guard<std::mutex> lock(g_memMutex);
-    g_blocks[reinterpret_cast<uintptr_t>(p)] = Block{size, flags, kind, counted, pool};
+    g_blocks[keyOf(p)] = Block{size, flags, kind, counted, pool ? keyOf(pool) : 0};
     if (counted) {
         g_countedBytes += size;
         ++g_countedBlocks;
     }
-    if (pool) pool->blocks.insert(p);
+    if (pool) pool->blocks.insert(keyOf(p));
     return p;
 }
 
 // Removes a block from the registry if it is what the caller says; false when it is not.
 bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* pool, ULONG* sizeOut = nullptr) {
     std::lock_guard<std::mutex> lock(g_memMutex);
-    auto it = g_blocks.find(reinterpret_cast<uintptr_t>(memory));
+    auto it = g_blocks.find(keyOf(memory));
     if (it == g_blocks.end()) return false;
     Block& b = it->second;
-    if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != pool)) return false;
+    if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != keyOf(pool))) return false;
     if (b.counted) {
         g_countedBytes -= b.size;
         --g_countedBlocks;
     }
-    if (b.pool) b.pool->blocks.erase(memory);
+    if (b.pool) poolOf(b.pool)->blocks.erase(keyOf(memory));
     if (sizeOut) *sizeOut = b.size;
     g_blocks.erase(it);
     return true;
@@ -143,7 +149,7 @@ APTR allocateCounted(ULONG size, ULONG flags, Kind kind, HostPool* pool) {
 
 HostPool* validPool(APTR pool) {
     std::lock_guard<std::mutex> lock(g_memMutex);
-    auto it = g_blocks.find(reinterpret_cast<uintptr_t>(pool));
+    auto it = g_blocks.find(keyOf(pool));
     if (it == g_blocks.end() || it->second.kind != Kind::Pool) return nullptr;
     return static_cast<HostPool*>(pool);
 }
@@ -187,10 +193,9 @@ void FreeVec(APTR memory) {
 ULONG TypeOfMem(CONST_APTR address) {
     uintptr_t a = reinterpret_cast<uintptr_t>(address);
     std::lock_guard<std::mutex> lock(g_memMutex);
-    auto it = g_blocks.upper_bound(a);
-    if (it == g_blocks.begin()) return 0;
-    --it;
-    if (a >= it->first + it->second.size) return 0;
+    auto it = g_blocks.lower_bound(keyOf(address));  // the block with the highest start <= address
+    if (it == g_blocks.end()) return 0;
+    if (a >= reinterpret_cast<uintptr_t>(addressOf(it->first)) + it->second.size) return 0;
     ULONG attrs = it->second.flags & kAttributeFlags;
     if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
     return attrs;
@@ -215,7 +220,7 @@ APTR CreatePool(ULONG flags, ULONG puddleSize, ULONG threshSize) {
         HostPool* pool = new (std::nothrow) HostPool{flags, puddleSize, threshSize, {}};
         if (!pool) return nullptr;
         std::lock_guard<std::mutex> lock(g_memMutex);
-        g_blocks[reinterpret_cast<uintptr_t>(pool)] = Block{sizeof(HostPool), flags, Kind::Pool, true, nullptr};
+        g_blocks[keyOf(pool)] = Block{sizeof(HostPool), flags, Kind::Pool, true, 0};
         g_countedBytes += sizeof(HostPool);
         ++g_countedBlocks;
         return pool;
@@ -231,14 +236,14 @@ void DeletePool(APTR pool) {
         return;
     }
     std::lock_guard<std::mutex> lock(g_memMutex);
-    for (void* block : p->blocks) {
-        auto it = g_blocks.find(reinterpret_cast<uintptr_t>(block));
+    for (Key block : p->blocks) {
+        auto it = g_blocks.find(block);
         g_countedBytes -= it->second.size;
         --g_countedBlocks;
         g_blocks.erase(it);
-        std::free(block);
+        std::free(addressOf(block));
     }
-    g_blocks.erase(reinterpret_cast<uintptr_t>(pool));
+    g_blocks.erase(keyOf(pool));
     g_countedBytes -= sizeof(HostPool);
     --g_countedBlocks;
     delete p;
