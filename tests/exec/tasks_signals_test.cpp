@@ -233,3 +233,37 @@ TEST_F(TaskTest, SetFunctionReplacementsSeeEveryCaller) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExecLifecycle, StopFreesExecAndAStartBeginsAfresh) {
+    host_platform_start();
+    Task* oldMain = FindTask(nullptr);
+    ASSERT_NE(oldMain, nullptr);
+    // A foreign thread with a record that outlives the stop.
+    std::atomic<int> phase{0};
+    std::thread foreign([&] {
+        FindTask(nullptr);
+        phase = 1;
+        while (phase != 2) std::this_thread::yield();
+        phase = FindTask(nullptr) != nullptr ? 3 : 4;  // a record again, from the new exec
+    });
+    while (phase != 1) std::this_thread::yield();
+
+    host_platform_stop();
+    EXPECT_EQ(SysBase, nullptr);
+    host_platform_start();
+    ASSERT_NE(SysBase, nullptr);
+    Task* newMain = FindTask(nullptr);
+    EXPECT_STREQ(newMain->tc_Node.ln_Name, "main");
+    EXPECT_EQ(FindTask("main"), newMain);
+    phase = 2;
+    foreign.join();
+    EXPECT_EQ(phase, 3);
+    host_utility_register();
+    Library* utility = OpenLibrary("utility.library", 0);
+    EXPECT_NE(utility, nullptr) << "definitions outlive a stop";
+    CloseLibrary(utility);
+}
+
+}  // namespace
