@@ -71,8 +71,9 @@ TEST(RawDoFmt, BoundedFormCutsAndReportsTheFullLength) {
     IPTR args[] = {(IPTR) "abcdef"};
     EXPECT_EQ(RawDoFmtBounded(buffer, sizeof(buffer), "%s", args), 6u);
     EXPECT_STREQ(buffer, "abc");
-    EXPECT_EQ(RawDoFmtBounded(buffer, 7, "%s", args), 6u);
-    EXPECT_STREQ(buffer, "abcdef");
+    char room[7];
+    EXPECT_EQ(RawDoFmtBounded(room, sizeof(room), "%s", args), 6u);
+    EXPECT_STREQ(room, "abcdef");
     buffer[0] = 'Q';
     EXPECT_EQ(RawDoFmtBounded(buffer, 0, "%s", args), 6u);
     EXPECT_EQ(buffer[0], 'Q');

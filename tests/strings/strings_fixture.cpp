@@ -1,9 +1,6 @@
 #include "strings_fixture.h"
 
-#include <unistd.h>
-
 #include "core/locale_data.h"
-#include "dos/hostdos.h"
 #include "exec/host.h"
 #include "host/platform.h"
 #include "testkit/clock.h"
@@ -30,14 +27,8 @@ void StringsTest::SetUp() {
     define_text_libraries();
     testkit_clock_virtual();
     testkit_locale_reset();
-    const char* tmp = getenv("ZARN_TEST_TMP");
-    root = std::filesystem::path(tmp ? tmp : "/tmp") / ("strings-" + std::to_string(getpid()));
-    std::filesystem::remove_all(root);
-    for (const char* folder : {"env", "envarc", "locale/Catalogs"}) std::filesystem::create_directories(root / folder);
-    ASSERT_TRUE(host_dos_mount_device("ST0", "StrTest", root.c_str()));
-    ASSERT_TRUE(host_dos_assign("ENV", "StrTest:env"));
-    ASSERT_TRUE(host_dos_assign("ENVARC", "StrTest:envarc"));
-    ASSERT_TRUE(host_dos_assign("LOCALE", "StrTest:locale"));
+    dos.emplace();
+    ASSERT_TRUE(dos->ok());
     blocks_before = host_allocated_blocks();
 }
 
@@ -46,8 +37,7 @@ void StringsTest::TearDown() {
     decimal_point = '.';
     testkit_locale_reset();
     testkit_clock_real();
-    for (const char* name : {"LOCALE", "ENVARC", "ENV", "ST0"}) host_dos_unmount(name);
-    std::filesystem::remove_all(root);
+    dos.reset();
 }
 
 void StringsTest::install_catalog(const std::string& ct) {
@@ -59,6 +49,6 @@ void StringsTest::install_catalog(const std::string& ct) {
 }
 
 void StringsTest::install_catalog_image(const std::string& language, const std::string& image) {
-    ASSERT_TRUE(testkit_write_file((root / "locale" / "Catalogs" / language / "zarnlib.catalog").string(), image));
+    ASSERT_TRUE(testkit_write_file(dos->host("System/Locale/Catalogs/" + language + "/zarnlib.catalog"), image));
     testkit_locale_languages({language});
 }

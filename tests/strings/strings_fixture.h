@@ -1,10 +1,12 @@
-// The platform for the library's text and timer services: a scratch volume "StrTest:" with
-// ENV:, ENVARC: and LOCALE: on it, the virtual clock, and the locale back to English afterwards.
+// The platform for the library's text and timer services: the standard DOS tree (ENV:,
+// ENVARC:, LOCALE:), the virtual clock, and the locale back to English afterwards.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "testkit/dosroot.h"
 
 // The host libraries these tests use, defined whether or not the platform's start did it.
 void define_text_libraries();
@@ -16,6 +18,6 @@ protected:
     // The library's catalog for `language`, built from catalogs/zarnlib.cd and catalogs/<ct>.
     void install_catalog(const std::string& ct = "deutsch.ct");
     void install_catalog_image(const std::string& language, const std::string& image);
-    std::filesystem::path root;
+    std::optional<DosRoot> dos;
     size_t blocks_before = 0;
 };
