@@ -128,8 +128,9 @@ IPTR trap_close(Regs68k* regs) {
     return close(as_interface(manager));
 }
 
-// A 68k Expunge never removes the library: the system expunges through the manager interface.
-IPTR trap_nothing(Regs68k*) { return 0; }
+// Reserved, removed and unused slots; also a 68k Expunge, which never removes the library (the
+// system expunges through the manager interface).
+IPTR LibNull(Regs68k*) { return 0; }
 
 template <auto Member, unsigned... Specs>
 IPTR trap_entry(Regs68k* regs) {
@@ -141,15 +142,15 @@ IPTR trap_entry(Regs68k* regs) {
 constexpr UWORD trap_type(bool has_result) { return has_result ? TRAPTYPE : TRAPTYPENR; }
 
 #define ZARN_STD(slot, name)
-#define ZARN_NULL(slot, name, result) {TRAPINST, trap_type(!std::is_void_v<result>), trap_nothing},
+#define ZARN_NULL(slot, name, result) {TRAPINST, trap_type(!std::is_void_v<result>), LibNull},
 #define ZARN_ENTRY(slot, name, result, params, ...) \
     {TRAPINST, trap_type(!std::is_void_v<result>), &trap_entry<&ZarnIFace::name __VA_OPT__(, ) __VA_ARGS__>},
 #define ZARN_LATER ZARN_ENTRY
 const EmuTrap kTraps[] = {
     {TRAPINST, TRAPTYPE, trap_open},
     {TRAPINST, TRAPTYPE, trap_close},
-    {TRAPINST, TRAPTYPE, trap_nothing},  // Expunge
-    {TRAPINST, TRAPTYPE, trap_nothing},  // Reserved
+    {TRAPINST, TRAPTYPE, LibNull},  // Expunge
+    {TRAPINST, TRAPTYPE, LibNull},  // Reserved
 #include "libraries/zarn5/entries.def"
 };
 #undef ZARN_STD

@@ -359,6 +359,24 @@ ULONG capture_atoh(ZarnIFace*, char* buf, short len) {
 }
 }  // namespace
 
+TEST_F(EntryCalls, NativeMethodsCallTheImplementation) {
+    Library* base = OpenLibrary(kLibName, 68);
+    ASSERT_NE(base, nullptr);
+    auto* z = reinterpret_cast<ZarnIFace*>(GetInterface(base, "main", 1, nullptr));
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->GetLibraryFlags(z), L_GetLibraryFlags());
+    APTR handle = z->NewMemHandle(z, 0, 0, MEMF_CLEAR);
+    ASSERT_NE(handle, nullptr);
+    auto* block = static_cast<UBYTE*>(z->AllocMemH(z, handle, 16));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block[15], 0);
+    z->FreeMemHandle(z, handle);
+    z->RemovedFunc5(z);  // a removed slot: does nothing
+    EXPECT_EQ(z->Reserved175(z), 0);
+    DropInterface(reinterpret_cast<Interface*>(z));
+    CloseLibrary(base);
+}
+
 TEST_F(EntryCalls, TrapCallsTheMainInterfaceMethod) {
     Library* base = OpenLibrary(kLibName, 68);
     ASSERT_NE(base, nullptr);
