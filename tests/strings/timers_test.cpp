@@ -1,6 +1,7 @@
 // Timer handles on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "core/libdata.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "libraries/zarn5/entries.h"
@@ -120,6 +121,21 @@ TEST_F(Timers, NullHandlesAndFailures) {
     host_reset_knobs();
     host_reset_allocation_failures();
     EXPECT_EQ(L_GetTimerBase(), nullptr) << "the library is not open";
+}
+
+TEST_F(Timers, GetTimerBaseHandsOutTheRecordsDevice) {
+    LibData data{};
+    LibraryHeader header{};
+    MyLibrary* base = reinterpret_cast<MyLibrary*>(&header);
+    base->ml_UserData = &data;
+    data.timer_io.io_Message.mn_Length = sizeof(data.timer_io);
+    ASSERT_EQ(OpenDevice("timer.device", UNIT_VBLANK, &data.timer_io, 0), 0);
+    data.TimerBase = &data.timer_io.io_Device->dd_Library;
+    MyLibrary* saved = zarnlibbase_global;
+    zarnlibbase_global = base;
+    EXPECT_EQ(L_GetTimerBase(), data.TimerBase);
+    zarnlibbase_global = saved;
+    CloseDevice(&data.timer_io);
 }
 
 }  // namespace
