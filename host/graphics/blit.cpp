@@ -65,15 +65,16 @@ void applyPixel(const SourceGrid& grid, BitMap* dst, LONG x, LONG y, const SrcPi
         return;
     }
     const ColorMap* cm = colormapFor(dst);
-    if (isCopy(minterm)) {
+    if (isCopy(minterm) && coversAllPens(dst, mask)) {
         if (s.planar) setPen(dst, x, y, s.pen, mask);
         else writeRGB(dst, x, y, s.rgb);
         return;
     }
-    ULONG dstPen = readPen(dst, x, y);
-    bool dstIsPen = penRGB(cm, dstPen) == readRGB(dst, x, y);
-    if (s.planar && dstIsPen) {
-        setPen(dst, x, y, combine(minterm, s.pen, dstPen), mask);
+    // Pens combine like planes when both pixels show pens; other colours combine bit by bit.
+    LONG srcPen = s.planar ? (LONG)s.pen : exactPenOf(dst, s.rgb);
+    LONG dstPen = exactPenAtPixel(dst, x, y);
+    if (srcPen >= 0 && dstPen >= 0) {
+        setPen(dst, x, y, combine(minterm, (ULONG)srcPen, (ULONG)dstPen), mask);
         return;
     }
     ULONG srcRGB = s.planar ? penRGB(cm, s.pen) : s.rgb;

@@ -9,18 +9,16 @@
 
 namespace {
 
-// The palette pens show when no colour map says otherwise: the Workbench's four, four more, then
-// a colour cube and a grey ramp, so that every pen of a deep bitmap has a distinct colour.
+// The palette pens show when no colour map says otherwise: sixteen chosen colours (the
+// Workbench's four first), then a 6 x 8 x 5 colour cube whose levels avoid the chosen ones, so
+// that every pen of a deep bitmap has its own colour.
 ULONG defaultRGB(ULONG pen) {
-    static const ULONG first[8] = {0xAAAAAA, 0x000000, 0xFFFFFF, 0x6688BB, 0xEE4444, 0x55DD55, 0x0044DD, 0xEE9900};
+    static const ULONG first[16] = {0xAAAAAA, 0x000000, 0xFFFFFF, 0x6688BB, 0xEE4444, 0x55DD55, 0x0044DD, 0xEE9900,
+                                    0x555555, 0x888888, 0xCCCCCC, 0x993366, 0x33CCCC, 0xFFFF66, 0x663300, 0x0000FF};
     pen &= 0xFF;
-    if (pen < 8) return first[pen];
-    if (pen < 8 + 216) {
-        ULONG i = pen - 8, r = i / 36, g = (i / 6) % 6, b = i % 6;
-        return (r * 51) << 16 | (g * 51) << 8 | (b * 51);
-    }
-    ULONG grey = (pen - 224) * 255 / 31;
-    return grey << 16 | grey << 8 | grey;
+    if (pen < 16) return first[pen];
+    ULONG i = pen - 16, r = 20 + 40 * (i / 40), g = 14 + 32 * ((i / 5) % 8), b = 24 + 48 * (i % 5);
+    return r << 16 | g << 8 | b;
 }
 
 ULONG* tableOf(const ColorMap* cm) { return (ULONG*)cm->ColorTable; }

@@ -57,6 +57,11 @@ const ColorMap* colormapFor(const BitMap* bm);
 ULONG penRGB(const ColorMap* cm, ULONG pen);           // default palette when cm is NULL
 LONG penOfRGB(const ColorMap* cm, ULONG rgb, ULONG maxPens);  // exact match, or -1
 ULONG penForRGB(const ColorMap* cm, ULONG rgb);              // exact match, else the nearest
+// True-colour bitmaps: the pen whose colour is stored as the pixel is (or as rgb would be); -1: none.
+LONG exactPenAtPixel(const BitMap* bm, LONG x, LONG y);
+LONG exactPenOf(const BitMap* bm, ULONG rgb);
+// Whether a write mask reaches every pen bit of the bitmap (true colour: of its colour map).
+bool coversAllPens(const BitMap* bm, UBYTE mask);
 
 // Pixel access in bitmap coordinates; callers clip first.
 ULONG readPen(const BitMap* bm, LONG x, LONG y);        // true colour: the pen of that colour, or 0

@@ -19,15 +19,18 @@ ULONG packedPen(const HostBitMap* h, const ColorMap* cm, ULONG pen) {
     return unpackPixel(h->pixfmt, buf);
 }
 
-// The pen whose colour, stored in this bitmap's format, is the pixel's; -1 when none is.
-LONG exactPenAt(const HostBitMap* h, LONG x, LONG y) {
-    if (h->pixfmt == PIXFMT_LUT8) return *pixelAt(h, x, y);
+// The pen whose colour, as this bitmap's format stores it, is `value` (unpacked); -1 when none is.
+LONG exactPenOfValue(const HostBitMap* h, ULONG value) {
     const ColorMap* cm = colormapFor(&h->bm);
-    ULONG value = unpackPixel(h->pixfmt, pixelAt(h, x, y));
     ULONG pens = penMaskOf(cm) + 1;
     for (ULONG pen = 0; pen < pens; ++pen)
         if (packedPen(h, cm, pen) == value) return (LONG)pen;
     return -1;
+}
+
+LONG exactPenAt(const HostBitMap* h, LONG x, LONG y) {
+    if (h->pixfmt == PIXFMT_LUT8) return *pixelAt(h, x, y);
+    return exactPenOfValue(h, unpackPixel(h->pixfmt, pixelAt(h, x, y)));
 }
 
 ULONG distance(ULONG a, ULONG b) {
@@ -57,6 +60,21 @@ inline void setPlaneBit(PLANEPTR plane, ULONG offset, UBYTE bit, bool on) {
 }
 
 }  // namespace
+
+LONG exactPenOf(const BitMap* bm, ULONG rgb) {
+    const HostBitMap* h = hostOf(bm);
+    if (h->pixfmt == PIXFMT_LUT8) return -1;
+    UBYTE buf[4] = {0, 0, 0, 0};
+    packPixel(h->pixfmt, rgb, buf);
+    return exactPenOfValue(h, unpackPixel(h->pixfmt, buf));
+}
+
+LONG exactPenAtPixel(const BitMap* bm, LONG x, LONG y) { return exactPenAt(hostOf(bm), x, y); }
+
+bool coversAllPens(const BitMap* bm, UBYTE mask) {
+    ULONG penMask = penMaskOf(colormapFor(bm));
+    return (mask & penMask) == penMask;
+}
 
 Box intersect(const Box& a, const Box& b) {
     return {a.x0 > b.x0 ? a.x0 : b.x0, a.y0 > b.y0 ? a.y0 : b.y0, a.x1 < b.x1 ? a.x1 : b.x1, a.y1 < b.y1 ? a.y1 : b.y1};
@@ -121,7 +139,7 @@ void setPen(BitMap* bm, LONG x, LONG y, ULONG pen, UBYTE mask) {
             if (old < 0) old = (LONG)readPen(bm, x, y);
             pen = ((ULONG)old & ~(ULONG)mask) | (pen & mask);
         }
-        writeTruePen(h, x, y, pen & 0xFF);
+        writeTruePen(h, x, y, pen & penMask);
         return;
     }
     ULONG offset = (ULONG)y * bm->BytesPerRow + ((ULONG)x >> 3);

@@ -36,12 +36,21 @@ inline const char* kindName(Kind k) {
     }
 }
 
+// Sixteen pens for every kind: true-colour bitmaps get the colour map a depth-4 screen would have.
+inline ColorMap* sixteenPens() {
+    static ColorMap* cm = GetColorMap(16);
+    return cm;
+}
+
 inline BitMap* allocOfKind(Kind kind, ULONG w, ULONG h) {
+    BitMap* bm;
     switch (kind) {
     case Kind::Planar: return AllocBitMap(w, h, 4, BMF_CLEAR, nullptr);
-    case Kind::TrueColor32: return AllocBitMap(w, h, 32, BMF_CLEAR | BMF_SPECIALFMT | SHIFT_PIXFMT(PIXFMT_ARGB32), nullptr);
-    default: return AllocBitMap(w, h, 15, BMF_CLEAR | BMF_SPECIALFMT | SHIFT_PIXFMT(PIXFMT_RGB15), nullptr);
+    case Kind::TrueColor32: bm = AllocBitMap(w, h, 32, BMF_CLEAR | BMF_SPECIALFMT | SHIFT_PIXFMT(PIXFMT_ARGB32), nullptr); break;
+    default: bm = AllocBitMap(w, h, 15, BMF_CLEAR | BMF_SPECIALFMT | SHIFT_PIXFMT(PIXFMT_RGB15), nullptr); break;
     }
+    host_bitmap_set_colormap(bm, sixteenPens());
+    return bm;
 }
 
 // A bitmap with a rast port on it, for each kind.
