@@ -156,11 +156,14 @@ bool set_local(CONST_STRPTR name, CONST_STRPTR value, LONG size, ULONG flags) {
     if (!copy) return false;
     memcpy(copy, value, (size_t)size);
     copy[size] = 0;
+    // Other processes read this list under Forbid; changes to it are made under Forbid too.
+    Forbid();
     LocalVar* v = find_local(name, type);
     if (!v) {
         size_t len = strlen(name);
         v = (LocalVar*)AllocVec((ULONG)(sizeof(LocalVar) + len + 1), MEMF_PUBLIC | MEMF_CLEAR);
         if (!v) {
+            Permit();
             FreeVec(copy);
             return false;
         }
@@ -174,6 +177,7 @@ bool set_local(CONST_STRPTR name, CONST_STRPTR value, LONG size, ULONG flags) {
     v->lv_Value = copy;
     v->lv_Len = (ULONG)size;
     v->lv_Flags = (UWORD)(flags & KEPT_FLAGS);
+    Permit();
     return true;
 }
 }  // namespace
@@ -228,9 +232,11 @@ LONG dos_DeleteVar(CONST_STRPTR name, ULONG flags) {
     if (!name || !*name) return fail(ERROR_REQUIRED_ARG_MISSING, DOSFALSE);
     UBYTE type = (UBYTE)(flags & 0xFF);
     if (!(flags & GVF_GLOBAL_ONLY) || type != LV_VAR) {
+        Forbid();
         LocalVar* v = find_local(name, type);
+        if (v) RemoveMin((MinNode*)&v->lv_Node);
+        Permit();
         if (!v) return fail(ERROR_OBJECT_NOT_FOUND, DOSFALSE);
-        RemoveMin((MinNode*)&v->lv_Node);
         free_var(v);
         return DOSTRUE;
     }

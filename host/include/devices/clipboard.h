@@ -36,3 +36,7 @@ struct ClipHookMsg {
     LONG chm_ChangeCmd;
     LONG chm_ClipID;
 };
+
+// Host controls for tests: the next `count` CMD_READ/CMD_WRITE/CMD_UPDATE requests fail with
+// `error` (0 resets).
+void host_clipboard_fail_requests(int count, BYTE error);
