@@ -1,0 +1,164 @@
+// Menus: strips, item addresses, enabling, and picking (right button or command key) with
+// check marks and mutual exclusion.
+#include "intuition_private.h"
+#include "intuition/hostintuition.h"
+
+namespace {
+
+MenuItem* nthItem(MenuItem* first, UWORD n) {
+    for (MenuItem* it = first; it; it = it->NextItem, --n) {
+        if (n == 0) return it;
+    }
+    return nullptr;
+}
+
+Menu* nthMenu(Menu* first, UWORD n) {
+    for (Menu* m = first; m; m = m->NextMenu, --n) {
+        if (n == 0) return m;
+    }
+    return nullptr;
+}
+
+// Items sit below the screen's title bar, at their menu's left edge; sub-items relative to their item.
+LONG itemBoxTop(const Screen* s) { return s->BarHeight + 1; }
+
+bool inside(LONG x, LONG y, LONG l, LONG t, LONG w, LONG h) { return x >= l && y >= t && x < l + w && y < t + h; }
+
+void applyCheck(MenuItem* list, MenuItem* picked) {
+    if (!(picked->Flags & CHECKIT)) return;
+    if (picked->Flags & MENUTOGGLE) picked->Flags ^= CHECKED;
+    else picked->Flags |= CHECKED;
+    if (!(picked->Flags & CHECKED)) return;
+    UWORD n = 0;
+    for (MenuItem* it = list; it && n < 32; it = it->NextItem, ++n) {
+        if (it != picked && (picked->MutualExclude & (1L << n))) it->Flags &= (UWORD)~CHECKED;
+    }
+}
+
+UWORD numberAt(Window* w, LONG x, LONG y, Menu** menuOut, MenuItem** listOut, MenuItem** itemOut) {
+    Screen* s = w->WScreen;
+    LONG top = itemBoxTop(s);
+    UWORD menuNum = 0;
+    for (Menu* m = w->MenuStrip; m; m = m->NextMenu, ++menuNum) {
+        UWORD itemNum = 0;
+        for (MenuItem* it = m->FirstItem; it; it = it->NextItem, ++itemNum) {
+            LONG ix = m->LeftEdge + it->LeftEdge, iy = top + it->TopEdge;
+            UWORD subNum = 0;
+            for (MenuItem* sub = it->SubItem; sub; sub = sub->NextItem, ++subNum) {
+                if (inside(x, y, ix + sub->LeftEdge, iy + sub->TopEdge, sub->Width, sub->Height)) {
+                    *menuOut = m;
+                    *listOut = it->SubItem;
+                    *itemOut = sub;
+                    return (UWORD)FULLMENUNUM(menuNum, itemNum, subNum);
+                }
+            }
+            if (inside(x, y, ix, iy, it->Width, it->Height)) {
+                *menuOut = m;
+                *listOut = m->FirstItem;
+                *itemOut = it;
+                return (UWORD)FULLMENUNUM(menuNum, itemNum, NOSUB);
+            }
+        }
+    }
+    return MENUNULL;
+}
+
+}  // namespace
+
+BOOL SetMenuStrip(Window* w, Menu* menu) {
+    IntuitionLock lock;
+    if (!w) return FALSE;
+    w->MenuStrip = menu;
+    return TRUE;
+}
+
+BOOL ResetMenuStrip(Window* w, Menu* menu) { return SetMenuStrip(w, menu); }
+
+void ClearMenuStrip(Window* w) {
+    IntuitionLock lock;
+    if (w) w->MenuStrip = nullptr;
+}
+
+MenuItem* ItemAddress(const Menu* strip, ULONG number) {
+    if (number == MENUNULL || !strip) return nullptr;
+    Menu* m = nthMenu((Menu*)strip, (UWORD)MENUNUM(number));
+    if (!m || MENUNUM(number) == NOMENU || ITEMNUM(number) == NOITEM) return nullptr;
+    MenuItem* it = nthItem(m->FirstItem, (UWORD)ITEMNUM(number));
+    if (!it || SUBNUM(number) == NOSUB) return it;
+    return nthItem(it->SubItem, (UWORD)SUBNUM(number));
+}
+
+static void setEnabled(Window* w, ULONG number, bool on) {
+    IntuitionLock lock;
+    if (!w || !w->MenuStrip) return;
+    Menu* m = nthMenu(w->MenuStrip, (UWORD)MENUNUM(number));
+    if (!m) return;
+    if (ITEMNUM(number) == NOITEM) {
+        if (on) m->Flags |= MENUENABLED;
+        else m->Flags &= (UWORD)~MENUENABLED;
+        return;
+    }
+    MenuItem* it = ItemAddress(w->MenuStrip, number);
+    if (!it) return;
+    if (on) it->Flags |= ITEMENABLED;
+    else it->Flags &= (UWORD)~ITEMENABLED;
+}
+
+void OnMenu(Window* w, ULONG number) { setEnabled(w, number, true); }
+void OffMenu(Window* w, ULONG number) { setEnabled(w, number, false); }
+
+// A pick: by position (menuNumber MENUNULL) or by number (a command key). Disabled entries give
+// MENUNULL; the message goes out either way.
+void intuition_menu_pick(Window* w, LONG screenX, LONG screenY, UWORD menuNumber) {
+    IntuitionLock lock;
+    if (!w || !w->MenuStrip) return;
+    Menu* m = nullptr;
+    MenuItem* list = nullptr;
+    MenuItem* it = nullptr;
+    UWORD number = menuNumber;
+    if (number == MENUNULL) {
+        number = numberAt(w, screenX, screenY, &m, &list, &it);
+    } else {
+        m = nthMenu(w->MenuStrip, (UWORD)MENUNUM(number));
+        it = ItemAddress(w->MenuStrip, number);
+        if (m && it) {
+            MenuItem* parent = nthItem(m->FirstItem, (UWORD)ITEMNUM(number));
+            list = SUBNUM(number) == NOSUB ? m->FirstItem : (parent ? parent->SubItem : nullptr);
+        }
+    }
+    if (number != MENUNULL && it) {
+        MenuItem* parent = SUBNUM(number) == NOSUB ? nullptr : nthItem(m->FirstItem, (UWORD)ITEMNUM(number));
+        bool enabled = (m->Flags & MENUENABLED) && (it->Flags & ITEMENABLED) && (!parent || (parent->Flags & ITEMENABLED));
+        if (!enabled) {
+            number = MENUNULL;
+        } else {
+            applyCheck(list, it);
+            it->NextSelect = MENUNULL;
+        }
+    } else {
+        number = MENUNULL;
+    }
+    intuition_post(w, IDCMP_MENUPICK, number, 0, nullptr);
+}
+
+bool host_menu_position(Window* w, UWORD number, LONG* sx, LONG* sy, LONG* tx, LONG* ty) {
+    IntuitionLock lock;
+    if (!w || !w->MenuStrip) return false;
+    Menu* m = nthMenu(w->MenuStrip, (UWORD)MENUNUM(number));
+    if (!m) return false;
+    if (tx) *tx = m->LeftEdge + (m->Width > 0 ? m->Width / 2 : 0);
+    if (ty) *ty = w->WScreen->BarHeight / 2;
+    MenuItem* it = nthItem(m->FirstItem, (UWORD)ITEMNUM(number));
+    if (!it) return false;
+    LONG x = m->LeftEdge + it->LeftEdge, y = itemBoxTop(w->WScreen) + it->TopEdge;
+    if (SUBNUM(number) != NOSUB) {
+        MenuItem* sub = nthItem(it->SubItem, (UWORD)SUBNUM(number));
+        if (!sub) return false;
+        x += sub->LeftEdge;
+        y += sub->TopEdge;
+        it = sub;
+    }
+    if (sx) *sx = x + it->Width / 2;
+    if (sy) *sy = y + it->Height / 2;
+    return true;
+}

@@ -1,0 +1,169 @@
+// Windows: tags, borders, system gadgets, limits, auto-adjust, ports, closing and resizing.
+#include "intuition_env.h"
+
+TEST_F(IntuitionTest, WorkbenchScreenIsTheDefaultPublicScreen) {
+    EXPECT_EQ(screen->Width, 640);
+    EXPECT_EQ(screen->Height, 480);
+    EXPECT_EQ(screen->RastPort.BitMap->Depth, 3);
+    EXPECT_EQ(screen->Flags & SCREENTYPE, WBENCHSCREEN);
+    EXPECT_EQ(LockPubScreen("Workbench"), screen);
+    UnlockPubScreen(nullptr, screen);
+    DrawInfo* dri = GetScreenDrawInfo(screen);
+    ASSERT_NE(dri, nullptr);
+    EXPECT_GE(dri->dri_NumPens, (UWORD)(HIGHLIGHTTEXTPEN + 1));
+    EXPECT_EQ(dri->dri_Font->tf_YSize, 8);
+    FreeScreenDrawInfo(screen, dri);
+    // A screen with visitors (this fixture's lock) cannot close.
+    EXPECT_FALSE(CloseWorkBench());
+}
+
+TEST_F(IntuitionTest, OpenWithTagsSetsBoxBordersAndFlags) {
+    Window* w = open(WA_Left, 10, WA_Top, 20, WA_Width, 200, WA_Height, 100, WA_Title, "Test", WA_DragBar, TRUE,
+                     WA_CloseGadget, TRUE, WA_DepthGadget, TRUE, WA_SizeGadget, TRUE, WA_IDCMP, IDCMP_CLOSEWINDOW,
+                     WA_MinWidth, 50, WA_MinHeight, 40, WA_MaxWidth, 400, WA_MaxHeight, 300, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->LeftEdge, 10);
+    EXPECT_EQ(w->TopEdge, 20);
+    EXPECT_EQ(w->Width, 200);
+    EXPECT_EQ(w->Height, 100);
+    EXPECT_EQ(w->WScreen, screen);
+    EXPECT_STREQ(w->Title, "Test");
+    EXPECT_EQ(w->BorderTop, screen->WBorTop + screen->Font->ta_YSize + 1);
+    EXPECT_EQ(w->BorderLeft, screen->WBorLeft);
+    EXPECT_EQ(w->BorderRight, 18);  // the size gadget sits in the right border
+    EXPECT_EQ(w->GZZWidth, w->Width - w->BorderLeft - w->BorderRight);
+    EXPECT_EQ(w->GZZHeight, w->Height - w->BorderTop - w->BorderBottom);
+    EXPECT_TRUE(w->Flags & WFLG_HASZOOM);  // sizing and depth gadgets give a zoom gadget
+    EXPECT_EQ(w->MinWidth, 50);
+    EXPECT_EQ(w->MaxHeight, 300);
+    ASSERT_NE(w->UserPort, nullptr);
+    EXPECT_EQ(w->IDCMPFlags, (ULONG)IDCMP_CLOSEWINDOW);
+    // The system gadgets, in order.
+    std::vector<UWORD> types;
+    for (Gadget* g = w->FirstGadget; g; g = g->NextGadget) types.push_back(g->GadgetType & GTYP_SYSTYPEMASK);
+    EXPECT_EQ(types, (std::vector<UWORD>{GTYP_CLOSE, GTYP_WDEPTH, GTYP_WZOOM, GTYP_WDRAGGING, GTYP_SIZING}));
+}
+
+TEST_F(IntuitionTest, BorderlessAndInnerSize) {
+    Window* a = open(WA_Borderless, TRUE, WA_Width, 50, WA_Height, 30, TAG_DONE);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->BorderLeft + a->BorderTop + a->BorderRight + a->BorderBottom, 0);
+    EXPECT_EQ(a->FirstGadget, nullptr);
+    Window* b = open(WA_InnerWidth, 100, WA_InnerHeight, 60, WA_Title, "x", TAG_DONE);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GZZWidth, 100);
+    EXPECT_EQ(b->GZZHeight, 60);
+}
+
+TEST_F(IntuitionTest, AutoAdjustMovesThenShrinksOntoTheScreen) {
+    struct Case {
+        LONG left, top, width, height;
+        bool adjust;
+        bool opens;
+        LONG wantLeft, wantTop, wantWidth, wantHeight;
+    };
+    const Case cases[] = {
+        {600, 450, 100, 50, true, true, 540, 430, 100, 50},   // moved back on
+        {-20, 10, 100, 50, true, true, 0, 10, 100, 50},
+        {0, 0, 900, 600, true, true, 0, 0, 640, 480},         // shrunk to the screen
+        {600, 450, 100, 50, false, false, 0, 0, 0, 0},        // without auto-adjust it fails
+    };
+    for (const Case& c : cases) {
+        Window* w = open(WA_Left, c.left, WA_Top, c.top, WA_Width, c.width, WA_Height, c.height, WA_AutoAdjust,
+                         c.adjust, WA_MinWidth, 20, WA_MinHeight, 20, TAG_DONE);
+        ASSERT_EQ(w != nullptr, c.opens) << c.left << "," << c.top;
+        if (!w) continue;
+        EXPECT_EQ(w->LeftEdge, c.wantLeft);
+        EXPECT_EQ(w->TopEdge, c.wantTop);
+        EXPECT_EQ(w->Width, c.wantWidth);
+        EXPECT_EQ(w->Height, c.wantHeight);
+        close(w);
+    }
+}
+
+TEST_F(IntuitionTest, ModifyIDCMPMakesAndDropsItsOwnPortOnly) {
+    Window* w = open(WA_Width, 100, WA_Height, 50, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->UserPort, nullptr);
+    EXPECT_TRUE(ModifyIDCMP(w, IDCMP_RAWKEY));
+    MsgPort* made = w->UserPort;
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(ModifyIDCMP(w, 0));
+    EXPECT_EQ(w->UserPort, nullptr);
+
+    // A port the caller shares between windows stays the caller's.
+    MsgPort* shared = CreateMsgPort();
+    Window* v = open(WA_Width, 100, WA_Height, 50, TAG_DONE);
+    w->UserPort = shared;
+    v->UserPort = shared;
+    EXPECT_TRUE(ModifyIDCMP(w, IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW));
+    EXPECT_TRUE(ModifyIDCMP(v, IDCMP_ACTIVEWINDOW | IDCMP_INACTIVEWINDOW));
+    EXPECT_EQ(w->UserPort, shared);
+    ActivateWindow(w);
+    ActivateWindow(v);
+    // Queued now: w active, w inactive, v active. Closing w takes only w's two.
+    close(w);
+    auto msgs = takeMessages(shared);
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].cls, (ULONG)IDCMP_ACTIVEWINDOW);
+    EXPECT_EQ(msgs[0].window, v);
+    v->UserPort = nullptr;
+    ModifyIDCMP(v, 0);
+    DeleteMsgPort(shared);
+}
+
+TEST_F(IntuitionTest, ResizeGivesNewSizeAndRefreshWithinLimits) {
+    Window* w = open(WA_Left, 0, WA_Top, 0, WA_Width, 200, WA_Height, 100, WA_SizeGadget, TRUE, WA_DragBar, TRUE,
+                     WA_MinWidth, 100, WA_MinHeight, 50, WA_MaxWidth, 300, WA_MaxHeight, 200, WA_SimpleRefresh, TRUE,
+                     WA_IDCMP, IDCMP_NEWSIZE | IDCMP_REFRESHWINDOW | IDCMP_SIZEVERIFY | IDCMP_CHANGEWINDOW, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    takeMessages(w->UserPort);
+    SizeWindow(w, 50, 20);
+    EXPECT_EQ(w->Width, 250);
+    EXPECT_EQ(w->Height, 120);
+    auto c = classesOf(takeMessages(w->UserPort));
+    EXPECT_NE(std::find(c.begin(), c.end(), (ULONG)IDCMP_NEWSIZE), c.end());
+    EXPECT_NE(std::find(c.begin(), c.end(), (ULONG)IDCMP_REFRESHWINDOW), c.end());
+    SizeWindow(w, 500, 500);  // clamped to the maximum
+    EXPECT_EQ(w->Width, 300);
+    EXPECT_EQ(w->Height, 200);
+    EXPECT_TRUE(WindowLimits(w, 0, 0, 0, 0));
+    EXPECT_FALSE(WindowLimits(w, 400, 0, 0, 0));  // the window is narrower than that
+    takeMessages(w->UserPort);
+
+    // A user resize asks first (SIZEVERIFY) and goes ahead when the wait times out.
+    host_input_set_verify_timeout(20);
+    testkit_resize(w, 0, 0, 150, 80);
+    EXPECT_EQ(w->Width, 150);
+    c = classesOf(takeMessages(w->UserPort));
+    ASSERT_GE(c.size(), 2u);
+    EXPECT_EQ(c[0], (ULONG)IDCMP_SIZEVERIFY);
+    EXPECT_NE(std::find(c.begin(), c.end(), (ULONG)IDCMP_NEWSIZE), c.end());
+}
+
+TEST_F(IntuitionTest, ZipWindowSwitchesBoxesAndFlag) {
+    WORD zoom[4] = {5, 6, 120, 70};
+    Window* w = open(WA_Left, 0, WA_Top, 0, WA_Width, 300, WA_Height, 200, WA_Zoom, zoom, WA_DepthGadget, TRUE, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    ZipWindow(w);
+    EXPECT_TRUE(w->Flags & WFLG_ZOOMED);
+    EXPECT_EQ(w->LeftEdge, 5);
+    EXPECT_EQ(w->Width, 120);
+    ZipWindow(w);
+    EXPECT_FALSE(w->Flags & WFLG_ZOOMED);
+    EXPECT_EQ(w->Width, 300);
+}
+
+TEST_F(IntuitionTest, PointerAndBeepStateIsRecorded) {
+    Window* w = open(WA_Width, 100, WA_Height, 50, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    SetWindowPointer(w, WA_BusyPointer, TRUE, WA_PointerDelay, TRUE, TAG_DONE);
+    EXPECT_TRUE(host_window_busy_pointer(w));
+    EXPECT_TRUE(host_window_pointer_delay(w));
+    SetWindowPointer(w, TAG_DONE);
+    EXPECT_FALSE(host_window_busy_pointer(w));
+    ULONG before = host_intuition_beep_count(screen);
+    DisplayBeep(screen);
+    DisplayBeep(nullptr);
+    EXPECT_EQ(host_intuition_beep_count(screen), before + 2);
+}
