@@ -62,6 +62,17 @@ TEST_F(CatalogStrings, BuiltInBlockHasThePlatformLayout) {
     }
 }
 
+TEST_F(CatalogStrings, CatalogDescriptionMatchesTheBuiltInStrings) {
+    std::vector<CatalogEntry> entries;
+    std::string error;
+    ASSERT_TRUE(testkit_read_catalog_description(ZARN_SOURCE_DIR "/catalogs/zarnlib.cd", entries, &error)) << error;
+    ASSERT_EQ(entries.size(), std::size(kStrings));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].id, kStrings[i].id) << entries[i].name;
+        EXPECT_EQ(entries[i].text, kStrings[i].english) << entries[i].name;
+    }
+}
+
 TEST_F(CatalogStrings, WithoutCatalogEveryStringIsTheBuiltInOne) {
     init_locale_data(&li);
     ASSERT_NE(li.li_LocaleBase, nullptr);
