@@ -155,7 +155,14 @@ bool timer_queue_remove(timerequest* request) {
     return true;
 }
 
-void timer_queue_shutdown() { state().stop_thread(); }
+void timer_queue_shutdown() {
+    ClockState& s = state();
+    s.stop_thread();
+    // Requests still waiting belong to callers of a device that is gone: forget them.
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.queue.clear();
+    s.queued.clear();
+}
 
 QUAD timer_clock_system_offset() {
     ClockState& s = state();

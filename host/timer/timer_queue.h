@@ -7,7 +7,7 @@
 bool timer_queue_add(timerequest* request, UQUAD deadline);
 // Takes a queued request out; false when it is not queued (done, or being replied right now).
 bool timer_queue_remove(timerequest* request);
-// Stops the real-time thread (the device is going away).
+// Stops the real-time thread and forgets waiting requests (the device is going away).
 void timer_queue_shutdown();
 // The system time's distance from the uptime, in microseconds.
 QUAD timer_clock_system_offset();
