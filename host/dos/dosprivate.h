@@ -26,6 +26,10 @@ struct Mount {
     DosList* node = nullptr;       // its entry on the DOS list
     MsgPort* port = nullptr;       // devices: the handler port
     bool own = true;               // the node was made by the mount table
+    Mount() = default;
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+    ~Mount();
 };
 
 // A resolved object: a volume and the names below its root as they are on disk.

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <type_traits>
 #include <unordered_set>
+#include <unistd.h>
 
 #include "dosprivate.h"
 
@@ -18,8 +20,20 @@ struct Use {
     bool exclusive = false;
 };
 std::map<std::string, Use> g_uses;          // by host path
-std::unordered_set<HostLock*> g_locks;
-std::unordered_set<HostFile*> g_files_registry;
+
+// Live locks and files; what is still live when the program ends goes with the registry.
+template <typename T> struct Registry : std::unordered_set<T*> {
+    ~Registry() {
+        for (T* item : *this) {
+            if constexpr (std::is_same_v<T, HostFile>) {
+                if (item->fd >= 0) close(item->fd);
+            }
+            delete item;
+        }
+    }
+};
+Registry<HostLock> g_locks;
+Registry<HostFile> g_files_registry;
 
 LONG clamp_long(long long v) { return v > 0x7FFFFFFFLL ? 0x7FFFFFFF : (LONG)v; }
 }  // namespace

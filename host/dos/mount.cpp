@@ -145,6 +145,17 @@ Lookup lookup_in(const std::string& dir, const std::string& part, std::string& a
 
 }  // namespace
 
+Mount::~Mount() {
+    if (own && node) {
+        free_bstr(node->dol_Name);
+        delete node;
+    }
+    if (port) {
+        free(port->mp_Node.ln_Name);
+        delete port;
+    }
+}
+
 std::recursive_mutex& dos_mutex() {
     static std::recursive_mutex m;
     return m;

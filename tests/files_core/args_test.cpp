@@ -46,10 +46,10 @@ TEST_F(ArgsTest, TemplatesAndLines) {
             else if (e[0] == 'b') got = std::string("b:") + (v ? "1" : "0");
             else {
                 got = "m:";
-                for (auto& m : multi(v)) got += (got.size() > 2 ? "|" : "") + m;
                 if (strstr(c.tmpl, "/N")) {
-                    got = "m:";
                     for (auto** p = (LONG**)v; p && *p; p++) got += (got.size() > 2 ? "|" : "") + std::to_string(**p);
+                } else {
+                    for (auto& m : multi(v)) got += (got.size() > 2 ? "|" : "") + m;
                 }
             }
             EXPECT_EQ(got, e) << c.tmpl << " / " << c.line << " item " << i;

@@ -149,7 +149,7 @@ TEST_F(BufTest, LinesComeOneAtATime) {
 
 TEST_F(BufTest, FlushOfReadAheadKeepsThePositionForDirectDosUse) {
     APTR f = open_with(digits(100));
-    char buf[4];
+    char buf[8];
     ASSERT_EQ(L_ReadBuf(f, buf, 5), 5);
     EXPECT_EQ(L_FlushBuf(f), 0);
     EXPECT_EQ(L_SeekBuf(f, 0, OFFSET_CURRENT), 5);
