@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "exec/exec.h"
+#include "exec/host.h"
 #include "host/platform.h"
 #include "intuition/hostintuition.h"
 #include "intuition/intuition_protos.h"
