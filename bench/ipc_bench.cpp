@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "exec/host.h"
 #include "host/platform.h"
 #include "libraries/zarn5/ipc.h"
 

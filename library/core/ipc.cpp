@@ -84,10 +84,6 @@ struct Send {
 // 0 not sent, 1 queued; the send then needs finish_send when it waits.
 ULONG begin_send(Send& send, IPCData* ipc, ULONG command, ULONG flags, APTR data, APTR data_free, MsgPort* reply) {
     if (!ipc) return 0;
-    Forbid();
-    bool open = accepts_commands(ipc);
-    Permit();
-    if (!open) return 0;
     SendPlan plan = plan_for(reply);
     IPCMessage* msg = (IPCMessage*)L_AllocMemH(plan.sender ? plan.sender->memory : nullptr, sizeof(IPCMessage));
     if (!msg) return 0;
@@ -153,17 +149,10 @@ namespace ipc_detail {
 // left queued for the port's owner, and its signal is raised again for it.
 void await_reply(MsgPort* port, IPCMessage* msg) {
     ULONG signal = 1u << port->mp_SigBit;
-    for (;;) {
-        Forbid();
-        bool back = take_if_queued(port, msg);
-        bool others = !IsListEmpty(&port->mp_MsgList);
-        Permit();
-        if (back) {
-            if (others) SetSignal(signal, signal);
-            return;
-        }
-        Wait(signal);
-    }
+    Forbid();
+    while (!take_if_queued(port, msg)) Wait(signal);  // Wait lets go of Forbid while it sleeps
+    if (!IsListEmpty(&port->mp_MsgList)) SetSignal(signal, signal);
+    Permit();
 }
 
 void leave_list(IPCData* ipc) {

@@ -10,8 +10,8 @@ namespace {
 using ipc_test::HostTest;
 using ipc_test::LocalReceiver;
 
-#if defined(__SANITIZE_THREAD__)
-constexpr int kMessagesPerChild = 500;  // the race detector is slow; the pattern is the same
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int kMessagesPerChild = 500;  // the sanitizers are slow; the pattern is the same
 #else
 constexpr int kMessagesPerChild = 10000;
 #endif
@@ -89,8 +89,10 @@ TEST_F(IpcStress, HundredProcessesInEveryReplyModeLoseNothing) {
     int done = 0, out_of_order = 0;
     long received = 0;
     while (done < kChildren) {
-        IPCMessage* msg = parent.wait();
-        for (; msg; msg = parent.take()) {
+        WaitPort(parent.ipc.command_port);
+        // One Forbid for the whole batch: the parent is the bottleneck of a hundred senders.
+        Forbid();
+        while (IPCMessage* msg = parent.take()) {
             auto c = (int)(IPTR)msg->data;
             if (msg->command == kDone) {
                 ++done;
@@ -102,6 +104,7 @@ TEST_F(IpcStress, HundredProcessesInEveryReplyModeLoseNothing) {
             }
             L_IPC_Reply(msg);
         }
+        Permit();
     }
     EXPECT_EQ(received, (long)kChildren * kMessagesPerChild);
     EXPECT_EQ(out_of_order, 0);
