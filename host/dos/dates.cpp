@@ -4,11 +4,10 @@
 
 #include <atomic>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
+#include "devices/timer.h"
 #include "dos/hostdos.h"
 #include "dosprivate.h"
 
@@ -190,9 +189,7 @@ void clock_now(struct DateStamp* ds) {
         c->now(ds);
         return;
     }
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
-    stamp_from_unix(ns / 1000000000, (long)(ns % 1000000000), ds);
+    host_clock_datestamp(&ds->ds_Days, &ds->ds_Minute, &ds->ds_Tick);
 }
 
 }  // namespace hostdos
@@ -212,7 +209,7 @@ void dos_Delay(LONG ticks) {
         c->delay(ticks);
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20LL * ticks));
+    host_clock_delay((UQUAD)ticks * 20000);
 }
 
 LONG dos_CompareDates(const struct DateStamp* a, const struct DateStamp* b) {

@@ -1,4 +1,6 @@
 // Files and locks: modes, seek rules, locking conflicts, examine.
+#include <thread>
+
 #include "dos_fixture.h"
 
 using FilesTest = DosTest;
@@ -93,4 +95,24 @@ TEST_F(FilesTest, ReplacedVectorIsSeenByEveryCaller) {
     SetFunction(host_dos_base(), LVO_Open, (APTR)original);
     EXPECT_EQ(host_dos_call_count(LVO_Open), 1u);
     EXPECT_EQ(host_dos_call_count(LVO_Write), 1u);
+}
+
+TEST_F(FilesTest, EachTaskHasItsOwnIoErrAndCurrentDirectory) {
+    SetIoErr(5);
+    BPTR ram = Lock("RAM:", SHARED_LOCK);
+    BPTR old = CurrentDir(ram);
+    std::string seen;
+    LONG otherErr = 0;
+    std::thread([&] {
+        SetIoErr(7);
+        otherErr = IoErr();
+        BPTR here = Lock("", SHARED_LOCK);  // this task's current directory: the boot volume
+        seen = name_of(here);
+        UnLock(here);
+    }).join();
+    EXPECT_EQ(otherErr, 7);
+    EXPECT_EQ(IoErr(), 5);
+    EXPECT_EQ(seen, "System:");
+    EXPECT_EQ(CurrentDir(old), ram);
+    UnLock(ram);
 }

@@ -35,13 +35,13 @@ void host_dos_reset_counts();
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
 void host_dos_reset_failures();
 
-// The clock behind DateStamp and Delay. Without one, the host's real time (UTC) is used; the
-// timer's owner installs the platform's one clock here.
+// The clock behind DateStamp and Delay is the platform's one clock (devices/timer.h); a test may
+// put a clock of its own in front of it.
 struct HostDosClock {
     void (*now)(struct DateStamp* ds);   // fill ds with the current time
     void (*delay)(LONG ticks);           // wait that many 1/50 s ticks
 };
-void host_dos_set_clock(const HostDosClock* clock);  // NULL: back to real time
+void host_dos_set_clock(const HostDosClock* clock);  // NULL: back to the one clock
 
 // CreateNewProc (-498) lives beside dos in its own file; it fills this hook, and dos.library's
 // slot calls through it (returns 0 with ERROR_NOT_IMPLEMENTED while it is unset).
