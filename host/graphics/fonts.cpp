@@ -163,7 +163,7 @@ TextFont* findMemoryFont(const TextAttr* attr, bool exactSizeOnly) {
         LONG diff = (LONG)f->tf_YSize - (LONG)attr->ta_YSize;
         if (exactSizeOnly && diff) continue;
         // Nearest size first (a smaller one wins a tie), then the asked style.
-        LONG score = (diff < 0 ? -diff * 2 + 1 : diff * 2) * 16 + ((f->tf_Style ^ attr->ta_Style) & 0x0F);
+        LONG score = (diff < 0 ? -diff * 2 : diff * 2 + 1) * 16 + ((f->tf_Style ^ attr->ta_Style) & 0x0F);
         if (!best || score < bestScore) { best = f; bestScore = score; }
     }
     return best;

@@ -1,4 +1,5 @@
 // The built-in fonts, text drawing and measuring.
+#include "diskfont/diskfont.h"
 #include "graphics_test.h"
 
 TEST(Fonts, OpenFontFindsTopazSizes) {
@@ -13,7 +14,7 @@ TEST(Fonts, OpenFontFindsTopazSizes) {
     TextFont* nine = OpenFont(&ta);
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->tf_YSize, 9);
-    ta.ta_YSize = 30;   // no such size in memory: the nearest one
+    ta.ta_YSize = 10;   // no such size in memory: the nearest one, the smaller on a tie
     TextFont* near = OpenFont(&ta);
     EXPECT_EQ(near, nine);
     ta.ta_Name = (STRPTR) "nosuch.font";
@@ -98,4 +99,65 @@ TEST(TextMeasure, LengthExtentAndFit) {
     AskFont(&rp, &ta);
     EXPECT_STREQ(ta.ta_Name, "topaz.font");
     EXPECT_EQ(ta.ta_YSize, 8);
+}
+
+TEST_P(Text8, ItalicLeansAndUnderlineRunsUnderTheText) {
+    SetAPen(&rp, 1);
+    SetDrMd(&rp, JAM1);
+    SetSoftStyle(&rp, FSF_ITALIC | FSF_UNDERLINED, FSF_ITALIC | FSF_UNDERLINED);
+    Move(&rp, 0, 6);
+    Text(&rp, "I", 1);
+    EXPECT_EQ(pens(0, 0, 11, 8),
+              "00001111000\n"
+              "00001100000\n"
+              "00001100000\n"
+              "00011000000\n"
+              "00011000000\n"
+              "00110000000\n"
+              "01111000000\n"
+              "11111111000\n");
+    struct TextExtent te;
+    TextExtent(&rp, "I", 1, &te);
+    EXPECT_EQ(te.te_Width, 8);
+    EXPECT_EQ(te.te_Extent.MaxX, 10);   // the lean reaches past the cell
+}
+
+TEST(TextMeasure, ProportionalFontFromDiskfont) {
+    TextAttr ta{(STRPTR) "sans.font", 11, 0, 0};
+    EXPECT_EQ(OpenFont(&ta), nullptr);   // not in memory until diskfont loads it
+    TextFont* sans = OpenDiskFont(&ta);
+    ASSERT_NE(sans, nullptr);
+    EXPECT_EQ(sans->tf_YSize, 11);
+    EXPECT_EQ(sans->tf_Baseline, 9);
+    EXPECT_TRUE(sans->tf_Flags & FPF_PROPORTIONAL);
+    RastPort rp;
+    InitRastPort(&rp);
+    SetFont(&rp, sans);
+    EXPECT_EQ(rp.TxHeight, 11);
+    // Each glyph is its ink plus one pixel: "i" is narrower than "m", a space is four wide.
+    EXPECT_EQ(TextLength(&rp, "i", 1), 5);
+    EXPECT_EQ(TextLength(&rp, "m", 1), 8);
+    EXPECT_EQ(TextLength(&rp, " ", 1), 4);
+    EXPECT_EQ(TextLength(&rp, "mi i", 4), 22);
+    struct TextExtent te;
+    EXPECT_EQ(TextFit(&rp, "mmmm", 4, &te, nullptr, 1, 23, 11), 2u);
+    EXPECT_EQ(TextFit(&rp, "abci" + 3, 4, &te, nullptr, -1, 5, 11), 1u);   // backwards from the last character
+    TextFont* again = OpenFont(&ta);   // now it is in memory
+    EXPECT_EQ(again, sans);
+    CloseFont(again);
+    CloseFont(sans);
+}
+
+TEST(TextMeasure, CharactersTheFontLacksShowItsBox) {
+    BitMap* bm = AllocBitMap(16, 8, 1, BMF_CLEAR, nullptr);
+    RastPort rp;
+    InitRastPort(&rp);
+    rp.BitMap = bm;
+    SetAPen(&rp, 1);
+    SetDrMd(&rp, JAM1);
+    Move(&rp, 0, 6);
+    Text(&rp, "\x01\xE9", 2);
+    EXPECT_EQ(penRows(&rp, 0, 0, 8, 2), "11111110\n10000010\n");
+    EXPECT_EQ(penRows(&rp, 8, 0, 8, 2), "11111110\n10000010\n");
+    FreeBitMap(bm);
 }
