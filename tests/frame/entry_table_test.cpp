@@ -161,6 +161,25 @@ TEST(EntryTable, NarrowedArgumentsAreNumbers) {
     EXPECT_EQ(b8, 5);
 }
 
+TEST(EntryTable, EveryNarrowedArgumentIsReadNarrowed) {
+    // Each register holds 0xDEAD8001 above garbage: 16s gives -32767, 16u 0x8001, 8 bits 1.
+    Regs68k regs;
+    for (int i = 0; i < 8; ++i) regs.d[i] = regs.a[i] = 0xA5A5A5A5'DEAD8001ull;
+    for (const auto& e : kEntries) {
+        if (!e.decode) continue;
+        IPTR got[zarn_frame::kMaxArguments] = {};
+        e.decode(&regs, got);
+        for (int i = 0; i < e.argc; ++i) {
+            switch (zarn_regs::spec_width(e.specs[i])) {
+                case zarn_regs::kSigned16: EXPECT_EQ(got[i], IPTR(-32767)) << e.name << " " << i; break;
+                case zarn_regs::kUnsigned16: EXPECT_EQ(got[i], 0x8001u) << e.name << " " << i; break;
+                case zarn_regs::kByte: EXPECT_EQ(got[i], 1u) << e.name << " " << i; break;
+                default: break;
+            }
+        }
+    }
+}
+
 TEST(EntryTable, GeneratedDocsMatchTable) {
     const std::string sfd_path = std::string(ZARN_SOURCE_DIR) + "/docs/zarn5_lib.sfd";
     const std::string md_path = std::string(ZARN_SOURCE_DIR) + "/docs/entry-table.md";
