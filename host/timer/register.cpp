@@ -1,5 +1,4 @@
 // timer.device: requests wait in the clock's queue (clock.cpp) and are replied when due.
-#include "dos/hostdos.h"
 #include "exec/host.h"
 #include "host/platform.h"
 #include "timer_queue.h"
@@ -167,18 +166,4 @@ ULONG ReadEClock(EClockVal* dest) {
 
 void GetSysTime(TimeVal* dest) { host_clock_now(dest); }
 
-namespace {
-// dos reads the one clock for DateStamp and Delay.
-void dos_now(struct DateStamp* ds) {
-    if (ds) host_clock_datestamp(&ds->ds_Days, &ds->ds_Minute, &ds->ds_Tick);
-}
-void dos_delay(LONG ticks) {
-    if (ticks > 0) host_clock_delay((UQUAD)ticks * (kMillion / TICKS_PER_SECOND));
-}
-const HostDosClock dos_clock = {dos_now, dos_delay};
-}  // namespace
-
-void host_timer_register() {
-    host_define_library(&timer_def);
-    host_dos_set_clock(&dos_clock);
-}
+void host_timer_register() { host_define_library(&timer_def); }
