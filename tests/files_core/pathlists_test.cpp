@@ -89,6 +89,18 @@ TEST_F(PathTest, TheLibrarysListGoesToShellsOnly) {
         initial.cli()->cli_CommandDir = list_of({"SYS:Tools"});
         L_UpdatePathList();  // no launcher yet: nothing to tell
         EXPECT_EQ(names(data.path_list), (std::vector<std::string>{"System:Tools"}));
+        IPCData launcher{};
+        launcher.command_port = CreateMsgPort();
+        data.launcher = &launcher;
+        L_UpdatePathList();  // the launcher hears of it, from no sender
+        auto* msg = (IPCMessage*)GetMsg(launcher.command_port);
+        ASSERT_NE(msg, nullptr);
+        EXPECT_EQ(msg->command, (ULONG)IPC_RESET);
+        EXPECT_EQ(msg->sender, nullptr);
+        L_IPC_Reply(msg);
+        data.launcher = nullptr;
+        DeleteMsgPort(launcher.command_port);
+        EXPECT_EQ(names(data.path_list), (std::vector<std::string>{"System:Tools"}));
         L_FreeDosPathList(initial.cli()->cli_CommandDir);
         initial.cli()->cli_CommandDir = 0;
 
