@@ -117,6 +117,14 @@ void meta_remove(const Place& place);
 void meta_move(const Place& from, const Place& to);
 void meta_forget_all();
 
+// Case-free name index per directory (dirindex.cpp). index_added after dos made a name in a
+// directory; index_forget after it removed or moved one (drops the directory and all below it).
+bool index_find(const std::string& dir, const std::string& name, std::string& actual);
+void index_added(const std::string& dir, const std::string& name);
+void index_forget(const std::string& path);
+void index_forget_all();
+std::string parent_path(const Place& place);
+
 // Dates (dates.cpp)
 void clock_now(struct DateStamp* ds);
 void stamp_from_unix(long long seconds, long nanos, struct DateStamp* ds);

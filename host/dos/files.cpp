@@ -73,6 +73,7 @@ BPTR do_Open(CONST_STRPTR name, LONG mode) {
     if (fd < 0 && errno == EACCES && mode == MODE_OLDFILE) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return fail(errno_error());
     if (mode == MODE_NEWFILE && r.exists) meta_remove(r.place);
+    if (!r.exists) index_added(parent_path(r.place), r.place.parts.back());
     return MKBADDR(&new_file(r.place, fd, exclusive ? EXCLUSIVE_LOCK : SHARED_LOCK)->fh);
 }
 

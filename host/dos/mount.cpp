@@ -122,18 +122,7 @@ Lookup lookup_in(const std::string& dir, const std::string& part, std::string& a
     if (lstat(path.c_str(), &st) == 0) {
         actual = part;
     } else {
-        DIR* d = opendir(dir.c_str());
-        if (!d) return Lookup::Error;
-        bool found = false;
-        while (dirent* e = readdir(d)) {
-            if (strcasecmp(e->d_name, part.c_str()) == 0 && valid_component(e->d_name)) {
-                actual = e->d_name;
-                found = true;
-                break;
-            }
-        }
-        closedir(d);
-        if (!found) return Lookup::Missing;
+        if (!index_find(dir, part, actual)) return Lookup::Missing;
         path = dir + "/" + actual;
         if (lstat(path.c_str(), &st) != 0) return Lookup::Missing;
     }
@@ -163,7 +152,7 @@ std::recursive_mutex& dos_mutex() {
 
 bool valid_component(const std::string& part) {
     if (part.empty() || part == "." || part == ".." || part.size() > 107) return false;
-    if (strcasecmp(part.c_str(), META_NAME) == 0) return false;
+    if (strncasecmp(part.c_str(), META_NAME, strlen(META_NAME)) == 0) return false;  // and its temporary
     for (unsigned char c : part)
         if (c == ':' || c == '/' || c < 0x20) return false;
     return true;
@@ -179,6 +168,12 @@ std::string host_path(const Place& place) {
     std::string path = place.volume ? place.volume->root : std::string("/nonexistent");
     for (auto& p : place.parts) path += "/" + p;
     return path;
+}
+
+std::string parent_path(const Place& place) {
+    Place parent = place;
+    if (!parent.parts.empty()) parent.parts.pop_back();
+    return host_path(parent);
 }
 
 std::string dos_name(const Place& place) {
@@ -472,6 +467,7 @@ void host_dos_unmount_all() {
         erase_mount(m);
     }
     meta_forget_all();
+    index_forget_all();
 }
 
 bool host_dos_set_bad(CONST_STRPTR device, bool bad) {

@@ -58,6 +58,8 @@ LONG do_DeleteFile(CONST_STRPTR name) {
         return fail(ERROR_DELETE_PROTECTED, DOSFALSE);
     }
     meta_remove(r.place);
+    index_forget(path);
+    index_forget(parent_path(r.place));
     return DOSTRUE;
 }
 
@@ -69,6 +71,7 @@ BPTR do_CreateDir(CONST_STRPTR name) {
     if (mkdir(host_path(r.place).c_str(), 0755) != 0)
         return fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_PROTECTED);
     meta_remove(r.place);
+    index_added(parent_path(r.place), r.place.parts.back());
     LONG err = 0;
     BPTR lock = make_lock(r.place, EXCLUSIVE_LOCK, err);
     return lock ? lock : fail(err);
@@ -97,6 +100,9 @@ LONG dos_Rename(CONST_STRPTR oldName, CONST_STRPTR newName) {
     // keep a rename from replacing another object.
     if (rename(src.c_str(), dst.c_str()) != 0) return fail(ERROR_OBJECT_IN_USE, DOSFALSE);
     meta_move(from.place, to.place);
+    index_forget(src);
+    index_forget(parent_path(from.place));
+    index_forget(parent_path(to.place));
     moved(from.place, to.place);
     return DOSTRUE;
 }

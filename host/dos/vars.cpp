@@ -82,7 +82,10 @@ LONG env_place(const char* root, CONST_STRPTR name, bool create, Resolved& r) {
             std::string dir = path + rest.substr(0, slash);
             Resolved d;
             if (LONG e = resolve(dir.c_str(), d, false)) return e;
-            if (!d.exists && mkdir(host_path(d.place).c_str(), 0755) != 0) return ERROR_WRITE_PROTECTED;
+            if (!d.exists) {
+                if (mkdir(host_path(d.place).c_str(), 0755) != 0) return ERROR_WRITE_PROTECTED;
+                index_added(parent_path(d.place), d.place.parts.back());
+            }
             if (d.exists && !d.isDir) return ERROR_OBJECT_WRONG_TYPE;
             start = slash + 1;
         }
@@ -128,6 +131,7 @@ LONG write_global(const char* root, CONST_STRPTR name, CONST_STRPTR value, LONG 
     std::string path = host_path(r.place);
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return ERROR_WRITE_PROTECTED;
+    if (!r.exists) index_added(parent_path(r.place), r.place.parts.back());
     LONG done = 0;
     while (done < size) {
         ssize_t n = write(fd, value + done, (size_t)(size - done));
@@ -147,6 +151,7 @@ LONG delete_global(const char* root, CONST_STRPTR name) {
     if (place_in_use(r.place, true)) return ERROR_OBJECT_IN_USE;
     if (unlink(host_path(r.place).c_str()) != 0) return ERROR_OBJECT_NOT_FOUND;
     meta_remove(r.place);
+    index_forget(parent_path(r.place));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Names in the platform's syntax: case, parents, assigns, the current directory, and names that
 // try to leave the mount table.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -165,4 +166,21 @@ TEST_F(NamesTest, FileDatesRoundTrip) {
     EXPECT_EQ(fib.fib_Date.ds_Days, 12345);
     EXPECT_EQ(fib.fib_Date.ds_Minute, 600);
     EXPECT_EQ(fib.fib_Date.ds_Tick, 100);
+}
+
+TEST_F(NamesTest, CaseFreeLookupFollowsChangesInsideAndOutsideDos) {
+    UnLock(CreateDir("RAM:Dir"));
+    EXPECT_EQ(Lock("RAM:dir/missing", SHARED_LOCK), 0u);  // the directory's names are now known
+    put("RAM:dir/Made", "1");
+    EXPECT_EQ(get("RAM:DIR/MADE"), "1");
+    ASSERT_TRUE(Rename("RAM:dir/made", "RAM:dir/Moved"));
+    EXPECT_EQ(get("RAM:dir/MOVED"), "1");
+    EXPECT_EQ(Lock("RAM:dir/made", SHARED_LOCK), 0u);
+    ASSERT_TRUE(DeleteFile("RAM:dir/moved"));
+    EXPECT_EQ(Lock("RAM:dir/MOVED", SHARED_LOCK), 0u);
+    // A file made beside dos shows once the directory's time says it changed.
+    ASSERT_TRUE(root.write_host("Ram/Dir/Outside", "2"));
+    struct timespec later[2] = {{2000000000, 0}, {2000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, root.host("Ram/Dir").c_str(), later, 0), 0);
+    EXPECT_EQ(get("RAM:dir/OUTSIDE"), "2");
 }
