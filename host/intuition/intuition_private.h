@@ -71,6 +71,9 @@ struct HostIntuitionBase {
     IntuitionBase base;
 };
 
+// ---- library.cpp: what other host libraries built on intuition's classes undo before it goes
+void intuition_add_cleanup(void (*fn)());
+
 // ---- screens.cpp
 Screen* intuition_workbench(bool open);          // the Workbench screen, opened on demand
 Screen* intuition_default_pubscreen();

@@ -37,8 +37,12 @@ bool initIntuition(Library* base) {
     return true;
 }
 
+std::vector<void (*)()> gCleanups;
+
 void cleanupIntuition(Library*) {
     intuition_input_stop();
+    for (auto fn : gCleanups) fn();
+    gCleanups.clear();
     intuition_close_all_screens();
     intuition_classes_cleanup();
     host_IntuitionBase = nullptr;
@@ -57,6 +61,11 @@ Library* intuitionLibrary() {
 }
 
 }  // namespace
+
+void intuition_add_cleanup(void (*fn)()) {
+    IntuitionLock lock;
+    gCleanups.push_back(fn);
+}
 
 void host_intuition_register() { host_define_library(&kIntuitionDef); }
 

@@ -264,7 +264,7 @@ void intuition_string_render(Gadget* g, StringInfo* si, RastPort* rp, const IBox
            TextLength(&r, si->Buffer + si->DispPos, (ULONG)(si->BufferPos - si->DispPos)) + cellW > box.Width) {
         si->DispPos++;
     }
-    TextExtent te;
+    TextExtent te{};
     ULONG shown = TextFit(&r, si->Buffer + si->DispPos, (ULONG)(si->NumChars - si->DispPos), &te, nullptr, 1,
                           (ULONG)box.Width, (ULONG)box.Height + 1);
     si->DispCount = (WORD)shown;

@@ -698,7 +698,7 @@ void intuition_window_refresh_frame(Window* w) {
         LONG x = (w->Flags & WFLG_CLOSEGADGET) ? kCloseW + 4 : 4;
         LONG room = W - x - ((w->Flags & WFLG_DEPTHGADGET) ? kDepthW : 0) - ((w->Flags & WFLG_HASZOOM) ? kZoomW : 0) - 2;
         if (room > 0) {
-            TextExtent te;
+            TextExtent te{};
             ULONG len = (ULONG)strlen(w->Title);
             ULONG fit = TextFit(&rp, w->Title, len, &te, nullptr, 1, (ULONG)room, 32767);
             Move(&rp, x, w->WScreen->WBorTop + rp.TxBaseline);
