@@ -35,6 +35,7 @@ BitMap* allocTrueColor(ULONG width, ULONG height, ULONG pixfmt, ULONG flags) {
     h->bm.Rows = (UWORD)height;
     h->bm.Depth = (UBYTE)depthOfPixfmt(pixfmt);
     h->bm.Flags = BMF_HOST_TRUECOLOR | (UBYTE)(flags & BMF_DISPLAYABLE);
+    h->bm.Planes[7] = (PLANEPTR)h;
     return &h->bm;
 }
 
@@ -105,7 +106,7 @@ BitMap* AllocBitMap(ULONG width, ULONG height, ULONG depth, ULONG flags, const B
 void FreeBitMap(BitMap* bm) {
     if (!bm) return;
     HostBitMap* h = hostOf(bm);
-    if (h->magic != kHostBitMapMagic) return;  // not one of ours: leave it alone
+    if (&h->bm != bm || h->magic != kHostBitMapMagic) return;  // a copy, or not one of ours: leave it alone
     h->magic = 0;
     FreeVec(h->pixels);
     FreeVec(h);

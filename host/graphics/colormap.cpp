@@ -190,6 +190,7 @@ ULONG ObtainPen(ColorMap* cm, ULONG pen, ULONG r, ULONG g, ULONG b, ULONG flags)
         return (ULONG)-1;
     }
     if (!(flags & PENF_NO_SETCOLOR)) setGuns(cm, pen, r, g, b);
+    ++cm->cm_Obtains;
     if (flags & PENF_EXCLUSIVE) {
         states[pen] = PEN_EXCLUSIVE;
         usersOf(cm)[pen] = 1;
@@ -218,6 +219,7 @@ LONG ObtainBestPenA(ColorMap* cm, ULONG r, ULONG g, ULONG b, const TagItem* tags
         if (best < 0 || failIfBad) return -1;
     }
     ++usersOf(cm)[best];
+    ++cm->cm_Obtains;
     return best;
 }
 
@@ -244,6 +246,7 @@ void ReleasePen(ColorMap* cm, ULONG pen) {
     UBYTE* states = statesOf(cm);
     UWORD* users = usersOf(cm);
     if (states[pen] == PEN_FREE) return;
+    ++cm->cm_Releases;
     if (users[pen]) --users[pen];
     if (states[pen] == PEN_EXCLUSIVE || users[pen] == 0) {
         states[pen] = PEN_FREE;

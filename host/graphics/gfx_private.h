@@ -34,8 +34,12 @@ struct HostBitMap {
 };
 constexpr ULONG kHostBitMapMagic = 0x5A42544DUL;
 
-inline bool isTrueColor(const BitMap* bm) { return bm && (bm->Flags & BMF_HOST_TRUECOLOR); }
-inline HostBitMap* hostOf(const BitMap* bm) { return (HostBitMap*)bm; }
+// A true-colour bitmap finds its record through its last plane pointer, so a copy of the BitMap
+// (a screen's embedded one, say) still reaches the pixels.
+inline bool isTrueColor(const BitMap* bm) { return bm && (bm->Flags & BMF_HOST_TRUECOLOR) && bm->Planes[7]; }
+inline HostBitMap* hostOf(const BitMap* bm) {
+    return isTrueColor(bm) ? (HostBitMap*)bm->Planes[7] : (HostBitMap*)bm;
+}
 ULONG bitmapWidth(const BitMap* bm);
 ULONG bitmapHeight(const BitMap* bm);
 inline ULONG planarDepth(const BitMap* bm) { return bm->Depth > 8 ? 8 : bm->Depth; }

@@ -84,6 +84,8 @@ TEST_F(Colours, SharedPensAreCountedAndReleased) {
     EXPECT_EQ(ObtainPen(cm, (ULONG)red, 0, 0, 0, PENF_EXCLUSIVE), (ULONG)red);
     ReleasePen(cm, (ULONG)-1);   // ignored
     ReleasePen(nullptr, 1);
+    EXPECT_EQ(cm->cm_Obtains, 13u);
+    EXPECT_EQ(cm->cm_Releases, 4u);
 }
 
 TEST_F(Colours, FindColorSearchesUpToMaxPen) {

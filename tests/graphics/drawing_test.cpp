@@ -149,6 +149,14 @@ TEST(Bitmaps, AttributesOfBothKinds) {
     EXPECT_EQ(GetCyberMapAttr(friendOfChunky, CYBRMATTR_PIXFMT), (ULONG)PIXFMT_RGB24);
     EXPECT_EQ(AllocBitMap(0, 10, 3, 0, nullptr), nullptr);
     EXPECT_EQ(AllocBitMap(10, 10, 0, 0, nullptr), nullptr);
+    BitMap copy = *chunky;   // as a screen embeds its bitmap: the copy reaches the same pixels
+    RastPort rp;
+    InitRastPort(&rp);
+    rp.BitMap = &copy;
+    SetAPen(&rp, 2);
+    WritePixel(&rp, 3, 3);
+    EXPECT_EQ(host_bitmap_rgb(chunky, 3, 3, nullptr), 0xFFFFFFu);
+    FreeBitMap(&copy);   // not the allocated record: ignored
     FreeBitMap(friendOfChunky);
     FreeBitMap(chunky);
     FreeBitMap(deep);

@@ -19,7 +19,8 @@ struct Rect32 {
 
 // A planar bitmap: Depth planes of Rows rows, each row BytesPerRow bytes, bit 7 is the leftmost pixel.
 // Bitmaps made by AllocBitMap may be of the host's true-colour kind (BMF_HOST_TRUECOLOR in Flags);
-// their pixels are not in Planes[] and only graphics and cybergraphics calls reach them.
+// their pixels are not in Planes[] and only graphics and cybergraphics calls reach them. Such a
+// BitMap may be copied by value (a screen's embedded BitMap): the copy draws into the same pixels.
 struct BitMap {
     UWORD BytesPerRow;
     UWORD Rows;

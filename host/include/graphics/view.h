@@ -66,6 +66,8 @@ struct ColorMap {
     UWORD ShareablePens;   // pens the system may hand out as shared, counted from the top
     UWORD ReservedPens;    // pens at the bottom never handed out (the system's own)
     ULONG cm_ModeID;       // the view port's display mode id; INVALID_ID: derived from vp->Modes
+    ULONG cm_Obtains;      // pens handed out (ObtainPen, ObtainBestPenA), for tests
+    ULONG cm_Releases;     // pens given back (ReleasePen of a pen in use)
 };
 
 // ColorMap.Type.
