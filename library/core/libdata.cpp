@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/launcher.h"
+#include "core/locale_data.h"
 #include "core/libinit.h"
 #include "core/memhandles.h"
 #include "core/system_libraries.h"
@@ -11,6 +12,7 @@
 #include "core/startup_switches.h"
 #include "dos/dosextens.h"
 #include "exec/exec.h"
+#include "libraries/zarn5.h"
 #include "libraries/zarn5/ipc.h"
 
 MyLibrary* zarnlibbase_global = nullptr;
@@ -91,6 +93,9 @@ bool open_timer(LibData* data) {
 
 void free_record(MyLibrary* base, LibData* data) {
     if (data->low_mem_handler.is_Node.ln_Pri == kMemHandlerPriority) RemMemHandler(&data->low_mem_handler);
+    L_FreeDosPathList(data->path_list);
+    data->path_list = 0;
+    free_locale_data(&data->locale);
     L_FreeMemHandle(data->memory);
     L_FreeMemHandle(data->dos_list_memory);
     if (data->TimerBase) CloseDevice(&data->timer_io);
@@ -143,6 +148,13 @@ LONG UserLibInit(LibraryHeader* header) {
 
     read_startup_switches(data);
     create_memory_handles(data);
+
+    // The locale data opens locale.library once more; that base becomes the global one, and the
+    // tear-down closes it twice through it.
+    init_locale_data(&data->locale);
+    if (data->locale.li_LocaleBase) LocaleBase = data->locale.li_LocaleBase;
+    set_decimal_point(&data->locale);
+    data->path_list = L_GetDosPathList(0);
 
     if (!launcher_start(data)) return 1;
     install_memory_handler(data);

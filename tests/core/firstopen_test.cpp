@@ -90,6 +90,7 @@ protected:
     static void TearDownTestSuite() {
         delete root_;
         root_ = nullptr;
+        host_platform_stop();
     }
     void SetUp() override {
         host_reset_knobs();
@@ -161,11 +162,12 @@ TEST_F(FirstOpen, OpensAndClosesTheSystemLibrariesInOrder) {
     ASSERT_NE(base, nullptr);
     std::vector<std::string> expected;
     for (const char* name : kSystemLibraries) expected.push_back(std::string("open ") + name);
+    expected.push_back("open locale.library");  // once more, for the locale data
     EXPECT_EQ(CallRecorder::calls, expected);
 
     CallRecorder::calls.clear();
     CloseLibrary(&base->ml_Lib);
-    expected.clear();
+    expected = {"close locale.library"};  // the locale data's, closed before the system libraries
     for (size_t i = std::size(kSystemLibraries); i-- > 0;) expected.push_back(std::string("close ") + kSystemLibraries[i]);
     EXPECT_EQ(CallRecorder::calls, expected);
 }
