@@ -1,5 +1,7 @@
 // exec's private state shared by its source files. Nothing outside host/exec includes this.
 #pragma once
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -12,7 +14,11 @@
 
 // The thread behind a task.
 struct HostTask {
-    std::condition_variable wake;   // waits on the Forbid mutex
+    HostTask() { pthread_cond_init(&wake, nullptr); }
+    ~HostTask() { pthread_cond_destroy(&wake); }
+    HostTask(const HostTask&) = delete;
+    HostTask& operator=(const HostTask&) = delete;
+    pthread_cond_t wake;            // waits on the Forbid mutex
     Task* task = nullptr;
     bool startedByExec = false;     // AddTask's thread: can be unwound by RemTask
     bool adopted = false;           // a record made for a foreign thread on its first FindTask(NULL)
@@ -22,8 +28,23 @@ struct HostTask {
 
 namespace exec_private {
 
-// The one Forbid lock. The owner is the thread that holds the mutex; nest is its depth.
-extern std::mutex forbidMutex;
+// A lock for critical sections of a few instructions taken by many threads at once (the memory
+// registry): spinning briefly beats sleeping in the kernel and being woken again.
+class SpinLock {
+public:
+    void lock() {
+        for (int spins = 0; flag_.test_and_set(std::memory_order_acquire); ++spins)
+            if (spins >= 64) std::this_thread::yield();
+    }
+    void unlock() { flag_.clear(std::memory_order_release); }
+
+private:
+    std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
+// The one Forbid lock. The owner is the thread that holds the mutex; nest is its depth. A POSIX
+// mutex, so that each task's condition variable can wait on it directly.
+extern pthread_mutex_t forbidMutex;
 extern std::atomic<std::thread::id> forbidOwner;
 extern int forbidNest;
 bool holdsForbid();
@@ -32,6 +53,9 @@ int dropForbidForWait();
 void retakeForbidAfterWait(int nest);
 // A task's thread is ending: whatever Forbid depth it holds goes.
 void releaseForbidAtExit();
+// Sleep on the task's condition (the caller holds the mutex, not as a Forbid owner) / wake it.
+inline void sleepOnForbid(HostTask* host) { pthread_cond_wait(&host->wake, &forbidMutex); }
+inline void wakeTask(HostTask* host) { pthread_cond_signal(&host->wake); }
 
 // Thrown to end a task's thread from RemTask; caught at the thread's base only.
 struct TaskEnded {};

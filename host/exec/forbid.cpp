@@ -4,7 +4,7 @@
 
 namespace exec_private {
 
-std::mutex forbidMutex;
+pthread_mutex_t forbidMutex = PTHREAD_MUTEX_INITIALIZER;
 std::atomic<std::thread::id> forbidOwner{};
 int forbidNest = 0;
 
@@ -26,7 +26,7 @@ void releaseForbidAtExit() {
     if (!holdsForbid()) return;
     forbidNest = 0;
     forbidOwner.store(std::thread::id(), std::memory_order_relaxed);
-    forbidMutex.unlock();
+    pthread_mutex_unlock(&forbidMutex);
 }
 
 }  // namespace exec_private
@@ -38,7 +38,7 @@ void Forbid() {
         ++forbidNest;
         return;
     }
-    forbidMutex.lock();
+    pthread_mutex_lock(&forbidMutex);
     forbidOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
     forbidNest = 1;
 }
@@ -47,5 +47,5 @@ void Permit() {
     if (!holdsForbid()) return;  // a Permit without a Forbid is ignored
     if (--forbidNest > 0) return;
     forbidOwner.store(std::thread::id(), std::memory_order_relaxed);
-    forbidMutex.unlock();
+    pthread_mutex_unlock(&forbidMutex);
 }

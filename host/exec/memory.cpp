@@ -33,17 +33,34 @@ struct HostPool {
     ULONG flags;
     ULONG puddleSize;
     ULONG threshSize;
+    exec_private::SpinLock lock;  // guards `blocks`
     std::unordered_set<Key> blocks;
 };
 
 HostPool* poolOf(Key k) { return static_cast<HostPool*>(addressOf(k)); }
 
-std::mutex g_memMutex;
-std::map<Key, Block> g_blocks;  // by complemented start address: the highest start first
-size_t g_countedBytes = 0;
-size_t g_countedBlocks = 0;
+// The registry is split into shards by address region, each with its own lock, so that threads
+// allocating at the same time rarely meet. A block is kept in the shard of its start address.
+constexpr unsigned kRegionShift = 26;
+constexpr unsigned kShards = 64;
 
-// Failure injection.
+struct Shard {
+    exec_private::SpinLock lock;
+    std::map<Key, Block> blocks;  // by complemented start address: the highest start first
+};
+Shard g_shards[kShards];
+
+uintptr_t regionOf(uintptr_t address) { return address >> kRegionShift; }
+Shard& shardOfRegion(uintptr_t region) { return g_shards[(region ^ (region >> 6)) % kShards]; }
+Shard& shardOf(const void* p) { return shardOfRegion(regionOf(reinterpret_cast<uintptr_t>(p))); }
+
+std::atomic<size_t> g_countedBytes{0};
+std::atomic<size_t> g_countedBlocks{0};
+std::atomic<ULONG> g_largestBlock{0};  // bounds how far back TypeOfMem looks
+
+// Failure injection; `g_injecting` spares every allocation the lock while no knob is set.
+exec_private::SpinLock g_knobLock;
+std::atomic<bool> g_injecting{false};
 int g_failSkip = 0;
 int g_failCount = 0;
 ULONG g_failSize = 0;
@@ -59,7 +76,8 @@ void reportBadFree(const char* what, CONST_APTR address, ULONG size) {
 }
 
 bool injectedFailure(ULONG size) {
-    std::lock_guard<std::mutex> lock(g_memMutex);
+    if (!g_injecting.load(std::memory_order_acquire)) return false;
+    std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
     if (g_failSize && size == g_failSize) return true;
     if (g_failCount > 0) {
         if (g_failSkip > 0) {
@@ -67,39 +85,88 @@ bool injectedFailure(ULONG size) {
             return false;
         }
         --g_failCount;
+        g_injecting = g_failCount > 0 || g_failSize != 0;
         return true;
     }
     return false;
 }
 
+void count(const Block& b, bool add) {
+    if (!b.counted) return;
+    if (add) {
+        g_countedBytes += b.size;
+        ++g_countedBlocks;
+    } else {
+        g_countedBytes -= b.size;
+        --g_countedBlocks;
+    }
+}
+
+void registerBlock(void* p, const Block& b) {
+    ULONG largest = g_largestBlock.load(std::memory_order_relaxed);
+    while (b.size > largest && !g_largestBlock.compare_exchange_weak(largest, b.size)) {
+    }
+    Shard& shard = shardOf(p);
+    {
+        std::lock_guard<exec_private::SpinLock> lock(shard.lock);
+        shard.blocks[keyOf(p)] = b;
+    }
+    count(b, true);
+}
+
 APTR rawAllocate(ULONG size, ULONG flags, Kind kind, bool counted, HostPool* pool) {
     void* p = (flags & MEMF_CLEAR) ? std::calloc(1, size) : std::malloc(size);
     if (!p) return nullptr;
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    g_blocks[keyOf(p)] = Block{size, flags, kind, counted, pool ? keyOf(pool) : 0};
-    if (counted) {
-        g_countedBytes += size;
-        ++g_countedBlocks;
+    registerBlock(p, Block{size, flags, kind, counted, pool ? keyOf(pool) : 0});
+    if (pool) {
+        std::lock_guard<exec_private::SpinLock> lock(pool->lock);
+        pool->blocks.insert(keyOf(p));
     }
-    if (pool) pool->blocks.insert(keyOf(p));
     return p;
 }
 
 // Removes a block from the registry if it is what the caller says; false when it is not.
 bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* pool, ULONG* sizeOut = nullptr) {
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    auto it = g_blocks.find(keyOf(memory));
-    if (it == g_blocks.end()) return false;
-    Block& b = it->second;
-    if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != keyOf(pool))) return false;
-    if (b.counted) {
-        g_countedBytes -= b.size;
-        --g_countedBlocks;
+    Shard& shard = shardOf(memory);
+    Block b;
+    {
+        std::lock_guard<exec_private::SpinLock> lock(shard.lock);
+        auto it = shard.blocks.find(keyOf(memory));
+        if (it == shard.blocks.end()) return false;
+        b = it->second;
+        if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != keyOf(pool))) return false;
+        shard.blocks.erase(it);
     }
-    if (b.pool) poolOf(b.pool)->blocks.erase(keyOf(memory));
+    count(b, false);
+    if (b.pool) {
+        HostPool* owner = poolOf(b.pool);
+        std::lock_guard<exec_private::SpinLock> lock(owner->lock);
+        owner->blocks.erase(keyOf(memory));
+    }
     if (sizeOut) *sizeOut = b.size;
-    g_blocks.erase(it);
     return true;
+}
+
+// The block that contains `address`, if any (copied out under its shard's lock).
+bool findContaining(uintptr_t address, Block* out) {
+    ULONG largest = g_largestBlock.load(std::memory_order_relaxed);
+    uintptr_t region = regionOf(address);
+    // A block starting in an earlier region can reach this address only if it is large enough.
+    for (uintptr_t r = region;; --r) {
+        Shard& shard = shardOfRegion(r);
+        {
+            std::lock_guard<exec_private::SpinLock> lock(shard.lock);
+            auto it = shard.blocks.lower_bound(~address);  // the highest start <= address
+            if (it != shard.blocks.end()) {
+                uintptr_t start = reinterpret_cast<uintptr_t>(addressOf(it->first));
+                if (address < start + it->second.size) {
+                    *out = it->second;
+                    return true;
+                }
+            }
+        }
+        if (r == 0 || address - (r << kRegionShift) >= largest) return false;
+    }
 }
 
 LONG callHandler(Interrupt* handler, MemHandlerData* data) {
@@ -148,9 +215,11 @@ APTR allocateCounted(ULONG size, ULONG flags, Kind kind, HostPool* pool) {
 }
 
 HostPool* validPool(APTR pool) {
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    auto it = g_blocks.find(keyOf(pool));
-    if (it == g_blocks.end() || it->second.kind != Kind::Pool) return nullptr;
+    if (!pool) return nullptr;
+    Shard& shard = shardOf(pool);
+    std::lock_guard<exec_private::SpinLock> lock(shard.lock);
+    auto it = shard.blocks.find(keyOf(pool));
+    if (it == shard.blocks.end() || it->second.kind != Kind::Pool) return nullptr;
     return static_cast<HostPool*>(pool);
 }
 
@@ -161,9 +230,10 @@ namespace exec_private {
 APTR allocInternal(ULONG size, ULONG flags) { return rawAllocate(size, flags, Kind::Mem, false, nullptr); }
 
 void resetMemoryKnobs() {
-    std::lock_guard<std::mutex> lock(g_memMutex);
+    std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
     g_failSkip = g_failCount = 0;
     g_failSize = 0;
+    g_injecting = false;
 }
 
 }  // namespace exec_private
@@ -191,12 +261,9 @@ void FreeVec(APTR memory) {
 }
 
 ULONG TypeOfMem(CONST_APTR address) {
-    uintptr_t a = reinterpret_cast<uintptr_t>(address);
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    auto it = g_blocks.lower_bound(keyOf(address));  // the block with the highest start <= address
-    if (it == g_blocks.end()) return 0;
-    if (a >= reinterpret_cast<uintptr_t>(addressOf(it->first)) + it->second.size) return 0;
-    ULONG attrs = it->second.flags & kAttributeFlags;
+    Block b;
+    if (!address || !findContaining(reinterpret_cast<uintptr_t>(address), &b)) return 0;
+    ULONG attrs = b.flags & kAttributeFlags;
     if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
     return attrs;
 }
@@ -217,12 +284,9 @@ APTR CreatePool(ULONG flags, ULONG puddleSize, ULONG threshSize) {
     // The pool's handle is itself an allocation: it can fail, and a pool never deleted is a leak.
     APTR handle = allocateWithHandlers(sizeof(HostPool), flags, [&]() -> APTR {
         if (injectedFailure(sizeof(HostPool))) return nullptr;
-        HostPool* pool = new (std::nothrow) HostPool{flags, puddleSize, threshSize, {}};
+        HostPool* pool = new (std::nothrow) HostPool{flags, puddleSize, threshSize, {}, {}};
         if (!pool) return nullptr;
-        std::lock_guard<std::mutex> lock(g_memMutex);
-        g_blocks[keyOf(pool)] = Block{sizeof(HostPool), flags, Kind::Pool, true, 0};
-        g_countedBytes += sizeof(HostPool);
-        ++g_countedBlocks;
+        registerBlock(pool, Block{sizeof(HostPool), flags, Kind::Pool, true, 0});
         return pool;
     });
     return handle;
@@ -235,17 +299,26 @@ void DeletePool(APTR pool) {
         reportBadFree("DeletePool", pool, 0);
         return;
     }
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    for (Key block : p->blocks) {
-        auto it = g_blocks.find(block);
-        g_countedBytes -= it->second.size;
-        --g_countedBlocks;
-        g_blocks.erase(it);
-        std::free(addressOf(block));
+    std::unordered_set<Key> blocks;
+    {
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        blocks.swap(p->blocks);
     }
-    g_blocks.erase(keyOf(pool));
-    g_countedBytes -= sizeof(HostPool);
-    --g_countedBlocks;
+    for (Key key : blocks) {
+        void* block = addressOf(key);
+        Shard& shard = shardOf(block);
+        Block b;
+        {
+            std::lock_guard<exec_private::SpinLock> lock(shard.lock);
+            auto it = shard.blocks.find(key);
+            if (it == shard.blocks.end()) continue;  // being freed by FreePooled right now
+            b = it->second;
+            shard.blocks.erase(it);
+        }
+        count(b, false);
+        std::free(block);
+    }
+    unregister(pool, Kind::Pool, 0, false, nullptr);
     delete p;
 }
 
@@ -310,14 +383,16 @@ void RemMemHandler(Interrupt* handler) {
 }
 
 void host_fail_allocations(int count, ULONG fromNth) {
-    std::lock_guard<std::mutex> lock(g_memMutex);
+    std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
     g_failCount = count > 0 ? count : 0;
     g_failSkip = static_cast<int>(fromNth);
+    g_injecting = g_failCount > 0 || g_failSize != 0;
 }
 
 void host_fail_allocation_size(ULONG size) {
-    std::lock_guard<std::mutex> lock(g_memMutex);
+    std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
     g_failSize = size;
+    g_injecting = g_failCount > 0 || g_failSize != 0;
 }
 
 void host_reset_allocation_failures() { exec_private::resetMemoryKnobs(); }
@@ -339,12 +414,6 @@ LONG host_low_memory(ULONG requestSize, ULONG flags) {
     return combined;
 }
 
-size_t host_allocated_bytes() {
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    return g_countedBytes;
-}
+size_t host_allocated_bytes() { return g_countedBytes.load(); }
 
-size_t host_allocated_blocks() {
-    std::lock_guard<std::mutex> lock(g_memMutex);
-    return g_countedBlocks;
-}
+size_t host_allocated_blocks() { return g_countedBlocks.load(); }

@@ -56,7 +56,7 @@ void Signal(Task* task, ULONG signals) {
     if (!task) return;
     Forbid();
     task->tc_SigRecvd |= signals;
-    if ((task->tc_SigWait & signals) && task->tc_Host) task->tc_Host->wake.notify_all();
+    if ((task->tc_SigWait & signals) && task->tc_Host) wakeTask(task->tc_Host);
     Permit();
 }
 
@@ -86,11 +86,7 @@ ULONG Wait(ULONG signalSet) {
             me->tc_State = TS_WAIT;
         }
         int nest = dropForbidForWait();
-        {
-            std::unique_lock<std::mutex> lock(forbidMutex, std::adopt_lock);
-            host->wake.wait(lock);
-            lock.release();
-        }
+        sleepOnForbid(host);
         retakeForbidAfterWait(nest);
         if (listed && me->tc_State == TS_WAIT) {
             me->tc_State = TS_RUN;

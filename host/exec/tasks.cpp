@@ -140,7 +140,7 @@ IPTR execRemTask(Regs68k* regs) {
         task->tc_State = TS_REMOVED;
         // The thread itself ends at its next Wait.
         task->tc_Host->removeRequested = true;
-        task->tc_Host->wake.notify_all();
+        wakeTask(task->tc_Host);
     }
     Permit();
     return 0;

@@ -85,7 +85,9 @@ TEST_F(MemoryTest, TypeOfMemAnswersForEveryAddressInsideABlock) {
     APTR chip = AllocMem(64, MEMF_CHIP | MEMF_CLEAR);
     APTR any = AllocVec(16, MEMF_ANY);
     APTR pub = AllocMem(8, MEMF_PUBLIC);
-    ASSERT_TRUE(chip && any && pub);
+    constexpr ULONG kHuge = 200u << 20;  // reaches far beyond the region it starts in
+    auto* huge = static_cast<UBYTE*>(AllocMem(kHuge, MEMF_ANY));
+    ASSERT_TRUE(chip && any && pub && huge);
     struct Case {
         CONST_APTR address;
         ULONG expected;
@@ -96,6 +98,9 @@ TEST_F(MemoryTest, TypeOfMemAnswersForEveryAddressInsideABlock) {
         {any, MEMF_FAST},
         {pub, MEMF_PUBLIC | MEMF_FAST},
         {&onTheStack, 0},
+        {huge + kHuge / 2, MEMF_FAST},
+        {huge + kHuge - 1, MEMF_FAST},
+        {huge + kHuge, 0},
         {nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -108,7 +113,9 @@ TEST_F(MemoryTest, TypeOfMemAnswersForEveryAddressInsideABlock) {
     FreeMem(chip, 64);
     FreeVec(any);
     FreeMem(pub, 8);
+    FreeMem(huge, kHuge);
     EXPECT_EQ(TypeOfMem(pub), 0u);
+    EXPECT_EQ(TypeOfMem(huge + kHuge / 2), 0u);
 }
 
 TEST_F(MemoryTest, CountsBlocksAndRefusesZeroSizes) {
