@@ -443,7 +443,7 @@ void handleButton(const Queued& q) {
 
     if (button == IECODE_LBUTTON) {
         if (!up) leftPress(&ie);
-        else if (Window* w = activeWindow()) postMouseButtons(w, SELECTUP, qual);
+        else if (Window* w = activeWindow(); w && !intuition_window_blocked(w)) postMouseButtons(w, SELECTUP, qual);
         return;
     }
     if (button == IECODE_RBUTTON) {
@@ -455,7 +455,7 @@ void handleButton(const Queued& q) {
                 w->Flags |= WFLG_MENUSTATE;
                 return;
             }
-            if (w) postMouseButtons(w, MENUDOWN, qual);
+            if (w && !intuition_window_blocked(w)) postMouseButtons(w, MENUDOWN, qual);
             return;
         }
         if (s.menuMode) {
@@ -468,7 +468,7 @@ void handleButton(const Queued& q) {
             }
             return;
         }
-        if (w) postMouseButtons(w, MENUUP, qual);
+        if (w && !intuition_window_blocked(w)) postMouseButtons(w, MENUUP, qual);
         return;
     }
     if (Window* w = activeWindow()) postMouseButtons(w, up ? MIDDLEUP : MIDDLEDOWN, qual);
@@ -481,7 +481,8 @@ void handleMove(const Queued& q) {
     bool reuse = false;
     if (activeHandlesMouse(&ie, &reuse)) return;
     Window* w = activeWindow();
-    if (w && (w->Flags & WFLG_REPORTMOUSE)) intuition_post(w, IDCMP_MOUSEMOVE, 0, ie.ie_Qualifier, nullptr);
+    if (w && (w->Flags & WFLG_REPORTMOUSE) && !intuition_window_blocked(w))
+        intuition_post(w, IDCMP_MOUSEMOVE, 0, ie.ie_Qualifier, nullptr);
 }
 
 // A command key of the window's menu strip: Right-Amiga with the item's Command.

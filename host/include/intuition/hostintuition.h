@@ -40,3 +40,14 @@ ULONG host_sysreq_count();   // requesters built since the last clear
 // The last requester's title, text (formatted) and button texts ("Yes|No"); false when none.
 bool host_sysreq_last(char* title, ULONG titleSize, char* text, ULONG textSize, char* gadgets, ULONG gadgetsSize);
 void host_sysreq_set_timeout(LONG ms);
+
+// The file and font requesters (asl.library) are scripted too: each AslRequest records its tags
+// and takes the next answer queued for its kind; with none it is cancelled.
+void host_asl_queue_file(const char* drawer, const char* file);
+void host_asl_queue_font(const char* name, UWORD size, UBYTE style, UBYTE frontPen, UBYTE backPen, UBYTE drawMode);
+void host_asl_queue_cancel(ULONG reqType);
+void host_asl_clear();
+ULONG host_asl_request_count();
+ULONG host_asl_last_type();
+// A tag of the last request (its allocation's tags, then the request's own, the later winning).
+bool host_asl_last_tag(ULONG tag, IPTR* value);
