@@ -18,6 +18,7 @@
 // The parts of the demo that show the other services; each lives in its own file.
 void strings_demo() __attribute__((weak));
 int display_demo() __attribute__((weak));
+void desktop_demo() __attribute__((weak));
 
 namespace {
 
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
     print_switches(flags);
 
     if (strings_demo) strings_demo();
+    if (desktop_demo) desktop_demo();
     CloseLibrary(zarn);
 
     int result = display_demo ? display_demo() : 0;
