@@ -62,10 +62,12 @@ void Signal(Task* task, ULONG signals) {
 
 namespace {
 
+// Threads are scheduled by the host, so the lists' order means nothing here; moving a task
+// stays O(1) however many tasks there are.
 void moveTask(Task* task, List* to) {
     if (task->tc_State == TS_REMOVED) return;
     Remove(&task->tc_Node);
-    Enqueue(to, &task->tc_Node);
+    AddTail(to, &task->tc_Node);
 }
 
 }  // namespace
