@@ -184,3 +184,23 @@ TEST_F(NamesTest, CaseFreeLookupFollowsChangesInsideAndOutsideDos) {
     ASSERT_EQ(utimensat(AT_FDCWD, root.host("Ram/Dir").c_str(), later, 0), 0);
     EXPECT_EQ(get("RAM:dir/OUTSIDE"), "2");
 }
+
+TEST_F(NamesTest, BrokenMetadataStoreIsReadSafely) {
+    put("RAM:plain", "x");
+    std::string garbage = "zz\tplain\tcomment with no end" + std::string(9000, 'q') + "\n\t\t\n\\\n" +
+                          std::string("\0\xff\t", 3) + "\n";
+    ASSERT_TRUE(root.write_host("Ram/.dosmeta", garbage));
+    host_dos_unmount_all();  // forget what was cached
+    ASSERT_TRUE(host_dos_mount_standard(root.folder().c_str(), false));
+    BPTR lock = Lock("RAM:plain", SHARED_LOCK);
+    FileInfoBlock fib;
+    ASSERT_TRUE(Examine(lock, &fib));
+    EXPECT_EQ(fib.fib_Protection, 0);
+    EXPECT_LT(strlen(fib.fib_Comment), sizeof fib.fib_Comment);
+    UnLock(lock);
+    EXPECT_TRUE(SetComment("RAM:plain", "fresh"));  // and it is written anew
+    lock = Lock("RAM:plain", SHARED_LOCK);
+    ASSERT_TRUE(Examine(lock, &fib));
+    EXPECT_STREQ(fib.fib_Comment, "fresh");
+    UnLock(lock);
+}
