@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz targets (tests/fuzz/corpus/<target>/)."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def chunk(cid, data):
+    out = cid + struct.pack('>I', len(data)) + data
+    return out + (b'\0' if len(data) & 1 else b'')
+
+
+def form(ftype, chunks):
+    return b'FORM' + struct.pack('>I', 4 + len(chunks)) + ftype + chunks
+
+
+def field(text, size):
+    return (text + b'\0' * size)[:size]
+
+
+def btnw(name=b'Tools', flags=2):
+    return chunk(b'BTNW', field(name, 32) + struct.pack('>hhhh', 10, 20, 300, 40) + field(b'topaz.font', 31)
+                 + b'\x08' + struct.pack('>HHI', 2, 1, flags))
+
+
+def butn(flags, count, strings):
+    return chunk(b'BUTN', struct.pack('>BBIhHI', 1, 0, flags, count, 0, 0) + b''.join(s + b'\0' for s in strings))
+
+
+def func(flags2, qual, instructions):
+    body = struct.pack('>IIIHHHHH', 1, flags2, 0, 0x45, qual, 0, 0xFFFF, 5)
+    for text, kind in instructions:
+        body += text + b'\0' + struct.pack('>H', kind)
+    return chunk(b'FUNC', body)
+
+
+def sets(length=134):
+    body = bytes(range(1, 135))
+    return chunk(b'SETS', body[:length])
+
+
+def strt():
+    return chunk(b'STRT', field(b'Start', 40) + field(b'', 256) + struct.pack('>IHHHH', 0, 1, 1, 2, 0)
+                 + b'\0' * 32 + field(b'topaz.font', 40) + struct.pack('>H', 8))
+
+
+BANK = form(b'ZARN', btnw() + chunk(b'BPIC', b'Backdrop.pic\0')
+            + butn(0x10, 1, [b'Copy', b'\x01']) + func(4, 0x11, [(b'Copy', 0), (b'rx x', 4)])
+            + butn(0x10, 2, [b'Go', b'Run', b'', b'\x01']) + func(4, 0, []) + func(0, 0x30, [(b'echo', 0xFF)]))
+OLD_BANK = form(b'ZARN', btnw(b'Old', 0x102) + butn(0x4, 0, [b'Images/Disk.brush.iff', b'Other.iff'])
+                + func(0, 0x11, [(b'x', 1)]) + butn(0, 0, [b'A', b'B', b'C', b'D']))
+START_MENU = form(b'ZARN', btnw(b'Menu', 0) + strt() + butn(0x10, 1, [b'Start', b'\x01'])
+                  + butn(0x10, 2, [b'A', b'\x01', b'B', b'\x01']) + func(4, 0, [(b'a', 0)]) + func(4, 0, []))
+
+SEEDS = {
+    'iff': {
+        'nested': form(b'ZARN', chunk(b'AAAA', b'odd') + form(b'ILBM', chunk(b'BMHD', b'12345') + chunk(b'BODY', b'xy'))
+                       + chunk(b'BBBB', b'bb')),
+        'empty-form': form(b'ZARN', b''),
+        'two-forms': form(b'ZARN', chunk(b'ONE ', b'1')) + form(b'ILBM', chunk(b'TWO ', b'22')),
+        'bank': BANK,
+    },
+    'settings': {
+        'settings': form(b'ZARN', sets()),
+        'short': form(b'ZARN', chunk(b'XTRA', b'abc') + sets(100)),
+        'two': form(b'ZARN', sets() + sets(10)),
+    },
+    'bank': {'bank': BANK, 'old': OLD_BANK, 'startmenu': START_MENU},
+    'chunks': {'bank': BANK, 'old': OLD_BANK, 'functions': form(b'ZARN', func(0, 0x3, [(b'a', 0x100), (b'b', 5)]) * 3)},
+}
+
+for target, seeds in SEEDS.items():
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    for name, data in seeds.items():
+        with open(os.path.join(folder, name), 'wb') as f:
+            f.write(data)
