@@ -2,6 +2,8 @@
 #include "testkit/input.h"
 #include "devices/keymap.h"
 #include "intuition/hostintuition.h"
+#include "intuition/screens.h"
+#include "testkit/screenshot.h"
 
 namespace {
 void idle() { host_input_run_until_idle(5000); }
@@ -126,3 +128,21 @@ bool testkit_pick_menu(Window* window, UWORD menuNumber) {
 bool testkit_input_idle(LONG timeoutMs) { return host_input_run_until_idle(timeoutMs); }
 
 void testkit_auto_ticks(bool on) { host_input_set_auto_ticks(on); }
+
+bool testkit_screenshot_screen(Screen* screen, const std::string& hostPath) {
+    if (!screen) return false;
+    return host_screenshot_bitmap(screen->RastPort.BitMap, screen->ViewPort.ColorMap, hostPath.c_str());
+}
+
+bool testkit_screenshot_window(Window* w, const std::string& hostPath) {
+    if (!w || !w->WScreen) return false;
+    Screen* s = w->WScreen;
+    return host_screenshot_rect(s->RastPort.BitMap, s->ViewPort.ColorMap, w->LeftEdge, w->TopEdge, w->Width, w->Height,
+                                hostPath.c_str());
+}
+
+std::vector<ULONG> testkit_window_pixels(Window* w) {
+    if (!w || !w->WScreen) return {};
+    Screen* s = w->WScreen;
+    return host_screenshot_pixels(s->RastPort.BitMap, s->ViewPort.ColorMap, w->LeftEdge, w->TopEdge, w->Width, w->Height);
+}

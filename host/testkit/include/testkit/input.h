@@ -3,6 +3,7 @@
 // queued (so a test can look at the messages straight after), unless it says otherwise.
 #pragma once
 #include <string>
+#include <vector>
 #include "intuition/intuition.h"
 
 // Pointer and buttons.
@@ -32,3 +33,9 @@ bool testkit_input_idle(LONG timeoutMs = 5000);
 // Ticks on the real clock (the input task makes about ten a second): tests turn them off to stay
 // deterministic; on the virtual clock ticks follow testkit_clock_advance.
 void testkit_auto_ticks(bool on);
+
+// Screenshots of what intuition shows: a whole screen, or the part of its screen a window
+// covers (as a person would see it), as PNG files or as colours (0x00RRGGBB, row after row).
+bool testkit_screenshot_screen(Screen* screen, const std::string& hostPath);
+bool testkit_screenshot_window(Window* window, const std::string& hostPath);
+std::vector<ULONG> testkit_window_pixels(Window* window);
