@@ -19,6 +19,7 @@
 void strings_demo() __attribute__((weak));
 int display_demo() __attribute__((weak));
 void desktop_demo() __attribute__((weak));
+void files_demo();
 
 namespace {
 
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     print_switches(flags);
 
     if (strings_demo) strings_demo();
+    files_demo();
     if (desktop_demo) desktop_demo();
     CloseLibrary(zarn);
 
