@@ -1,5 +1,6 @@
 #include "files/config_strings.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/memhandles.h"
@@ -28,13 +29,13 @@ void init_config_string(IFFHandle* iff, string_handle* handle) {
     LONG capacity = 0, used = 0;
     while (used < wanted) {
         if (used == capacity) {
-            LONG next = capacity ? capacity * 2 : kFirstPiece;
-            if (next > wanted || next < capacity) next = wanted;
-            if (!grow(&handle->buffer, used, next)) {
+            int64_t next = capacity ? (int64_t)capacity * 2 : kFirstPiece;
+            if (next > wanted) next = wanted;
+            if (!grow(&handle->buffer, used, (LONG)next)) {
                 handle->error = 1;
                 break;
             }
-            capacity = next;
+            capacity = (LONG)next;
         }
         LONG got = L_IFFReadChunkBytes(iff, handle->buffer + used, capacity - used);
         if (got <= 0) break;

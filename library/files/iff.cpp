@@ -5,6 +5,7 @@
 // Unlike a bare layer, a writer remembers the first failed write, seek, flush or close: such a
 // file is a failed file, so a safe save puts the old file back, and the savers report it.
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/memhandles.h"
@@ -115,11 +116,12 @@ bool write_pushed_chunk(IFFHandle* iff) {
 // Leaves the current chunk, data and pad; false when the file cannot be moved on.
 bool skip_current_chunk(IFFHandle* iff) {
     if (iff->iff_ChunkOK != 1) return true;
-    LONG left = iff->iff_ChunkSize - iff->iff_ChunkPos;
+    int64_t left = (int64_t)iff->iff_ChunkSize - iff->iff_ChunkPos;
     if (iff->iff_ChunkSize < 0 || left < 0) left = 0;
     if (iff->iff_ChunkSize > 0 && (iff->iff_ChunkSize & 1)) left++;
     iff->iff_ChunkOK = 0;
-    return left == 0 || iff_Seek(iff, left, OFFSET_CURRENT) >= 0;
+    if (left > 0x7FFFFFFF) return false;  // beyond any file this layer can seek in
+    return left == 0 || iff_Seek(iff, (LONG)left, OFFSET_CURRENT) >= 0;
 }
 
 bool open_clip_unit(IFFHandle* iff, ULONG unit) {
