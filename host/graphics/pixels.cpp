@@ -1,4 +1,6 @@
 // Pixels: reading and painting single pixels and runs on both bitmap kinds.
+#include <cstring>
+
 #include "gfx_private.h"
 
 namespace gfx {
@@ -180,7 +182,17 @@ void paintPixel(BitMap* bm, LONG x, LONG y, bool ink, const Paint& p) {
 void paintRun(BitMap* bm, LONG x0, LONG x1, LONG y, const Paint& p) {
     if (x1 < x0) return;
     if (isTrueColor(bm)) {
-        for (LONG x = x0; x <= x1; ++x) paintPixel(bm, x, y, true, p);
+        HostBitMap* h = hostOf(bm);
+        bool solid = !(p.mode & (COMPLEMENT | INVERSVID)) && coversAllPens(bm, p.mask) && h->pixfmt != PIXFMT_LUT8;
+        if (!solid) {
+            for (LONG x = x0; x <= x1; ++x) paintPixel(bm, x, y, true, p);
+            return;
+        }
+        // One pen over the whole run: pack its colour once.
+        UBYTE packed[4] = {0, 0, 0, 0};
+        packPixel(h->pixfmt, penRGB(colormapFor(bm), p.fg & penMaskOf(colormapFor(bm))), packed);
+        UBYTE* at = pixelAt(h, x0, y);
+        for (LONG x = x0; x <= x1; ++x, at += h->bytesPerPixel) memcpy(at, packed, h->bytesPerPixel);
         return;
     }
     bool inverse = p.mode & INVERSVID;
