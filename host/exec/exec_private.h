@@ -19,6 +19,7 @@ struct HostTask {
     HostTask(const HostTask&) = delete;
     HostTask& operator=(const HostTask&) = delete;
     pthread_cond_t wake;            // waits on the Forbid mutex
+    std::atomic<int> pins{0};       // wake-ups still to be delivered (see wakeTask)
     Task* task = nullptr;
     bool startedByExec = false;     // AddTask's thread: can be unwound by RemTask
     bool adopted = false;           // a record made for a foreign thread on its first FindTask(NULL)
@@ -53,9 +54,13 @@ int dropForbidForWait();
 void retakeForbidAfterWait(int nest);
 // A task's thread is ending: whatever Forbid depth it holds goes.
 void releaseForbidAtExit();
-// Sleep on the task's condition (the caller holds the mutex, not as a Forbid owner) / wake it.
-inline void sleepOnForbid(HostTask* host) { pthread_cond_wait(&host->wake, &forbidMutex); }
-inline void wakeTask(HostTask* host) { pthread_cond_signal(&host->wake); }
+// Sleep on the task's condition (the caller holds the mutex, not as a Forbid owner).
+void sleepOnForbid(HostTask* host);
+// Wake a sleeping task. Called under Forbid; the wake-up is delivered once the caller has let go
+// of Forbid, so the woken task does not run straight into the lock its waker still holds.
+void wakeTask(HostTask* host);
+// Deletes a task's thread record once no wake-up for it is on its way.
+void destroyHostTask(HostTask* host);
 
 // Thrown to end a task's thread from RemTask; caught at the thread's base only.
 struct TaskEnded {};

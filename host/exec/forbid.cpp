@@ -8,6 +8,40 @@ pthread_mutex_t forbidMutex = PTHREAD_MUTEX_INITIALIZER;
 std::atomic<std::thread::id> forbidOwner{};
 int forbidNest = 0;
 
+namespace {
+thread_local std::vector<HostTask*> t_pendingWakes;
+
+void deliverWakes() {
+    if (t_pendingWakes.empty()) return;
+    std::vector<HostTask*> wakes;
+    wakes.swap(t_pendingWakes);
+    for (HostTask* host : wakes) {
+        pthread_cond_signal(&host->wake);
+        host->pins.fetch_sub(1, std::memory_order_release);
+    }
+}
+}  // namespace
+
+void wakeTask(HostTask* host) {
+    host->pins.fetch_add(1, std::memory_order_relaxed);
+    t_pendingWakes.push_back(host);
+}
+
+void sleepOnForbid(HostTask* host) {
+    // Wake-ups this thread owes others go out now: nobody else could deliver them.
+    for (HostTask* other : t_pendingWakes) {
+        pthread_cond_signal(&other->wake);
+        other->pins.fetch_sub(1, std::memory_order_release);
+    }
+    t_pendingWakes.clear();
+    pthread_cond_wait(&host->wake, &forbidMutex);
+}
+
+void destroyHostTask(HostTask* host) {
+    while (host->pins.load(std::memory_order_acquire) > 0) std::this_thread::yield();
+    delete host;
+}
+
 bool holdsForbid() { return forbidOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
 int dropForbidForWait() {
@@ -27,6 +61,7 @@ void releaseForbidAtExit() {
     forbidNest = 0;
     forbidOwner.store(std::thread::id(), std::memory_order_relaxed);
     pthread_mutex_unlock(&forbidMutex);
+    deliverWakes();
 }
 
 }  // namespace exec_private
@@ -48,4 +83,5 @@ void Permit() {
     if (--forbidNest > 0) return;
     forbidOwner.store(std::thread::id(), std::memory_order_relaxed);
     pthread_mutex_unlock(&forbidMutex);
+    deliverWakes();
 }

@@ -29,7 +29,7 @@ struct ThreadTask {
         Forbid();
         if (mine->tc_State != TS_REMOVED) Remove(&mine->tc_Node);
         Permit();
-        delete mine->tc_Host;
+        destroyHostTask(mine->tc_Host);
         std::free(mine);
     }
 };
@@ -84,7 +84,7 @@ void runTask(HostTask* host, TaskEntry init, TaskEntry final) {
     Permit();
     freeMemEntries(task);
     t_current.task = nullptr;
-    delete host;
+    destroyHostTask(host);
     taskEnded();
 }
 
@@ -113,7 +113,7 @@ IPTR execAddTask(Regs68k* regs) {
         task->tc_State = TS_REMOVED;
         task->tc_Host = nullptr;
         Permit();
-        delete host;
+        destroyHostTask(host);
         taskEnded();
         return 0;
     }
@@ -190,7 +190,7 @@ void freeTaskRecords() {
             Task* task = reinterpret_cast<Task*>(n);
             task->tc_State = TS_REMOVED;
             if (task->tc_Host && (task->tc_Host->adopted || task == mainTask)) {
-                delete task->tc_Host;
+                destroyHostTask(task->tc_Host);
                 std::free(task);
             }
         }
