@@ -38,6 +38,15 @@ void sleepOnForbid(HostTask* host) {
 }
 
 void destroyHostTask(HostTask* host) {
+    // A wake-up this very thread still owes the record goes nowhere now.
+    auto& mine = t_pendingWakes;
+    for (auto it = mine.begin(); it != mine.end();)
+        if (*it == host) {
+            host->pins.fetch_sub(1, std::memory_order_release);
+            it = mine.erase(it);
+        } else {
+            ++it;
+        }
     while (host->pins.load(std::memory_order_acquire) > 0) std::this_thread::yield();
     delete host;
 }
