@@ -1,4 +1,4 @@
-// Hooks and the small arithmetic helpers.
+// Hooks and the small arithmetic functions.
 #include "utility/utility.h"
 
 IPTR CallHookPkt(Hook* hook, APTR object, APTR paramPacket) {
