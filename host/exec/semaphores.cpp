@@ -3,6 +3,7 @@
 // or to the run of shared waiters at the head of the queue. ss_QueueCount is the number of
 // outstanding obtains (holds plus waiters) minus one.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "exec_private.h"
@@ -122,6 +123,9 @@ void ObtainSemaphore(SignalSemaphore* sem) {
         sem->ss_Owner = me;
         sem->ss_NestCount = 1;
     } else {
+        if (sharedHoldOf(me, sem))  // it waits for itself, as on the platform: say so
+            std::fprintf(stderr, "exec: task \"%s\" waits for an exclusive hold of a semaphore it holds shared\n",
+                         me->tc_Node.ln_Name ? me->tc_Node.ln_Name : "");
         waitInQueue(sem, me, false);
     }
     Permit();
