@@ -96,6 +96,7 @@ ULONG begin_send(Send& send, IPCData* ipc, ULONG command, ULONG flags, APTR data
             return 0;
         }
     }
+    *msg = IPCMessage{};  // the sender's handle need not clear its blocks
     msg->msg.mn_Node.ln_Type = NT_MESSAGE;
     msg->msg.mn_Length = sizeof(IPCMessage);
     msg->msg.mn_ReplyPort = plan.port;

@@ -55,7 +55,9 @@ TEST_P(AttLists, InsertionHonoursEveryOrderAndUniquenessMode) {
         for (size_t i = 0; i < c.names.size(); ++i) {
             Att_Node* node = L_Att_NewNode(list, (char*)c.names[i], i + 1, c.flags);
             EXPECT_EQ(node == nullptr, c.refused[i]) << "addition " << i;
-            if (node) EXPECT_EQ(node->list, list);
+            if (node) {
+                EXPECT_EQ(node->list, list);
+            }
         }
         EXPECT_EQ(data_of(list), c.order);
         L_Att_RemList(list, 0);

@@ -47,7 +47,9 @@ TEST_P(Semaphores, BlockingModesHoldTheWayAsked) {
     L_FreeSemaphore(&ll_.lock);
     EXPECT_EQ(L_GetSemaphore(&ll_.lock, SEMF_SHARED, nullptr), 1);
     a = attempts_from_other_task(&ll_.lock);
-    if (GetParam() >= 39) EXPECT_TRUE(a.shared);  // old exec may hold it exclusively instead
+    if (GetParam() >= 39) {
+        EXPECT_TRUE(a.shared);  // old exec may hold it exclusively instead
+    }
     EXPECT_FALSE(a.exclusive);
     L_FreeSemaphore(&ll_.lock);
     a = attempts_from_other_task(&ll_.lock);
