@@ -132,10 +132,33 @@ TextFont* OpenDiskFont(const TextAttr* attr) {
 }
 
 LONG AvailFonts(STRPTR buffer, LONG bufBytes, ULONG flags) {
-    (void)flags;
-    if (!buffer || bufBytes < (LONG)sizeof(AvailFontsHeader)) return bufBytes < 0 ? 0 : (LONG)sizeof(AvailFontsHeader);
+    struct Entry {
+        UWORD type;
+        std::string name;
+        UWORD ysize;
+        UBYTE style, fontFlags;
+    };
+    std::vector<Entry> entries;
+    if (flags & AFF_MEMORY)
+        for (TextFont* f : memoryFonts())
+            entries.push_back({AFF_MEMORY, f->tf_Message.mn_Node.ln_Name, f->tf_YSize, f->tf_Style, f->tf_Flags});
+    if (flags & AFF_DISK) {
+        entries.push_back({AFF_DISK, "topaz.font", 11, 0, FPF_DISKFONT | FPF_DESIGNED});
+        entries.push_back({AFF_DISK, "sans.font", 11, 0, FPF_DISKFONT | FPF_DESIGNED | FPF_PROPORTIONAL});
+    }
+    size_t need = sizeof(AvailFontsHeader) + entries.size() * sizeof(struct AvailFonts);
+    for (const Entry& e : entries) need += e.name.size() + 1;
+    if (!buffer || bufBytes < 0 || (size_t)bufBytes < need) return (LONG)(need - (buffer && bufBytes > 0 ? (size_t)bufBytes : 0));
     auto* header = (AvailFontsHeader*)buffer;
-    header->afh_NumEntries = 0;
+    *header = {};
+    header->afh_NumEntries = (UWORD)entries.size();
+    auto* list = (struct AvailFonts*)(header + 1);
+    char* names = (char*)(list + entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        memcpy(names, entries[i].name.c_str(), entries[i].name.size() + 1);
+        list[i] = {entries[i].type, {names, entries[i].ysize, entries[i].style, entries[i].fontFlags}};
+        names += entries[i].name.size() + 1;
+    }
     return 0;
 }
 

@@ -152,6 +152,12 @@ bool sameFontName(CONST_STRPTR a, CONST_STRPTR b) {
     return *a == 0 && *b == 0;
 }
 
+std::vector<TextFont*> memoryFonts() {
+    registerBuiltinFonts();
+    std::lock_guard<std::mutex> guard(fontLock());
+    return fontList();
+}
+
 TextFont* findMemoryFont(const TextAttr* attr, bool exactSizeOnly) {
     if (!attr || !attr->ta_Name) return nullptr;
     registerBuiltinFonts();

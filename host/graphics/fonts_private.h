@@ -33,6 +33,8 @@ OwnedFont* makeFontFrom(CONST_STRPTR name, const TextFont& shape, const UBYTE* d
 
 // Compare font names by their last path part, without regard to case.
 bool sameFontName(CONST_STRPTR a, CONST_STRPTR b);
+// The fonts in memory (the public font list), front to back.
+std::vector<TextFont*> memoryFonts();
 // The memory font of that name nearest in size (NULL: none of that name); no open count change.
 TextFont* findMemoryFont(const TextAttr* attr, bool exactSizeOnly);
 

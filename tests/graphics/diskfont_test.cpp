@@ -100,3 +100,24 @@ TEST_F(DiskFonts, WithoutAFileTheBuiltInsAndNearestSizesServe) {
     CloseFont(near);
     CloseFont(t11);
 }
+
+TEST(AvailFontList, ListsMemoryAndDiskFontsInTheBuffer) {
+    LONG need = AvailFonts(nullptr, 0, AFF_MEMORY | AFF_DISK);
+    ASSERT_GT(need, (LONG)sizeof(AvailFontsHeader));
+    std::vector<char> small((size_t)need - 1);
+    EXPECT_EQ(AvailFonts(small.data(), (LONG)small.size(), AFF_MEMORY | AFF_DISK), 1);
+    alignas(8) static char buffer[4096];
+    ASSERT_EQ(AvailFonts(buffer, sizeof(buffer), AFF_MEMORY | AFF_DISK), 0);
+    auto* header = (AvailFontsHeader*)buffer;
+    auto* list = (struct AvailFonts*)(header + 1);
+    bool topaz8 = false, sansOnDisk = false;
+    for (UWORD i = 0; i < header->afh_NumEntries; ++i) {
+        const struct AvailFonts& f = list[i];
+        EXPECT_GE(f.af_Attr.ta_Name, buffer);
+        EXPECT_LT(f.af_Attr.ta_Name, buffer + sizeof(buffer));
+        topaz8 |= f.af_Type == AFF_MEMORY && !strcmp(f.af_Attr.ta_Name, "topaz.font") && f.af_Attr.ta_YSize == 8;
+        sansOnDisk |= f.af_Type == AFF_DISK && !strcmp(f.af_Attr.ta_Name, "sans.font");
+    }
+    EXPECT_TRUE(topaz8);
+    EXPECT_TRUE(sansOnDisk);
+}
