@@ -193,6 +193,28 @@ TEST_P(Layers, ClipRegionLimitsDrawing) {
     DisposeRegion(region);
 }
 
+TEST_P(Layers, PartsOffTheBitmapAreHidden) {
+    Layer* smart = CreateUpfrontLayer(&li, screen, 40, 0, 55, 3, LAYERSMART, nullptr);   // 8 columns off the edge
+    Layer* simple = CreateUpfrontLayer(&li, screen, 0, 8, 7, 11, LAYERSIMPLE, nullptr);
+    ASSERT_TRUE(smart && simple);
+    SetAPen(smart->rp, 5);
+    RectFill(smart->rp, 0, 0, 15, 3);
+    EXPECT_EQ(ReadPixel(smart->rp, 15, 3), 5);   // kept in the backing store
+    MoveLayer(0, smart, -20, 0);
+    EXPECT_EQ(screenPens(20, 0, 17, 1), "55555555555555550\n");
+    EXPECT_FALSE(smart->Flags & LAYERREFRESH);
+    SetAPen(simple->rp, 6);
+    RectFill(simple->rp, 0, 0, 7, 3);
+    MoveLayer(0, simple, -4, 0);   // half of it leaves the bitmap, and is lost
+    MoveLayer(0, simple, 4, 0);
+    EXPECT_EQ(screenPens(0, 8, 8, 1), "00006666\n");   // what stayed on moves back; the rest is back-filled
+    EXPECT_TRUE(simple->Flags & LAYERREFRESH);
+    std::vector<Rectangle> damage = damageOf(simple);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].MinX, 0);
+    EXPECT_EQ(damage[0].MaxX, 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, Layers, ALL_KINDS, KIND_NAMES);
 
 TEST(LayerLocks, CountersShowBalance) {
