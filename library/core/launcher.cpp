@@ -4,6 +4,9 @@
 // Forbid, so the task waiting for the quit runs only once the launcher is done with the library.
 #include "core/launcher.h"
 
+#include <chrono>
+#include <thread>
+
 #include "dos/dosextens.h"
 #include "libraries/zarn5/ipc.h"
 
@@ -70,7 +73,12 @@ BOOL launcher_start(LibData* data) {
 }
 
 void launcher_stop(LibData* data) {
-    if (launcher_ipc) L_IPC_Command(launcher_ipc, IPC_QUIT, 0, nullptr, nullptr, IPC_REPLY_TEMP);
+    // The tear-down may free nothing the launcher uses before its reply. A quit that could not
+    // be sent (no reply port to be had just now) is tried again for a while.
+    for (int tries = 0; launcher_ipc && tries < 100; ++tries) {
+        if (L_IPC_Command(launcher_ipc, IPC_QUIT, 0, nullptr, nullptr, IPC_REPLY_TEMP)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     launcher_ipc = nullptr;
     if (data) data->launcher = nullptr;
 }
