@@ -46,7 +46,6 @@ struct InputState {
     std::condition_variable idle;
     std::deque<Queued> queue;
     int pending = 0;
-    std::atomic<bool> stop{false};
     bool running = false;
     bool autoTicks = true;
     std::thread thread;
@@ -59,8 +58,8 @@ struct InputState {
     bool menuMode = false;
     Window* menuWindow = nullptr;
     UQUAD lastTick = 0;
-    Task* stopper = nullptr;
-    ULONG stopMask = 0;
+    std::atomic<bool> enabled{false};  // intuition is open; otherwise the task idles
+    bool named = false;
 };
 
 InputState& S() {
@@ -183,7 +182,8 @@ void customResult(IPTR ret, LONG termination, InputEvent* ie, bool* reuse) {
     Requester* r = a.requester;
     if ((ret & GMR_VERIFY) && (g->Activation & GACT_RELVERIFY))
         intuition_post(w, IDCMP_GADGETUP, (UWORD)termination, qualifierNow(ie ? ie->ie_Qualifier : 0), g);
-    goInactive(0);
+    // Handing the event back (a click elsewhere) ends the activation from outside: abort 1.
+    goInactive((ret & GMR_REUSE) ? 1 : 0);
     if (ret & (GMR_NEXTACTIVE | GMR_PREVACTIVE)) {
         Gadget* next = nextTabGadget(w, r, g, (ret & GMR_NEXTACTIVE) != 0);
         if (next) activateGadget(next, w, r, nullptr, 0, 0);
@@ -631,7 +631,12 @@ void handleClockCheck() {
 
 void process(const Queued& q) {
     IntuitionLock lock;
-    if (!IB() || S().stop) return;
+    InputState& s = S();
+    if (!IB() || !s.enabled) return;
+    if (!s.named) {
+        if (Task* t = FindTask(nullptr)) t->tc_Node.ln_Name = gTaskName;
+        s.named = true;
+    }
     switch (q.kind) {
         case Kind::Mouse: handleMove(q); break;
         case Kind::Button: handleButton(q); break;
@@ -648,17 +653,18 @@ void process(const Queued& q) {
     }
 }
 
+// The input task lives as long as the process: exec may stop and start again (tests do), and a
+// thread that ended while exec frees its task records would race with it. While intuition is
+// closed it only idles.
 void threadMain() {
     InputState& s = S();
-    if (Task* t = FindTask(nullptr)) t->tc_Node.ln_Name = gTaskName;
     std::unique_lock<std::mutex> lock(s.m);
-    while (!s.stop) {
+    for (;;) {
         if (s.queue.empty()) {
             s.wake.wait_for(lock, std::chrono::milliseconds(100));
-            if (s.stop) break;
             if (s.queue.empty()) {
                 // Real-time ticks when nothing else happens.
-                if (s.autoTicks && !host_clock_is_virtual()) {
+                if (s.enabled && s.autoTicks && !host_clock_is_virtual()) {
                     lock.unlock();
                     process(Queued{Kind::ClockCheck});
                     lock.lock();
@@ -671,20 +677,14 @@ void threadMain() {
         lock.unlock();
         process(q);
         lock.lock();
-        if (--s.pending == 0) s.idle.notify_all();
+        if (s.pending > 0 && --s.pending == 0) s.idle.notify_all();
     }
-    s.running = false;
-    s.idle.notify_all();
-    Task* stopper = s.stopper;
-    ULONG mask = s.stopMask;
-    lock.unlock();
-    if (stopper && mask) Signal(stopper, mask);
 }
 
 void enqueue(const Queued& q) {
     InputState& s = S();
     std::lock_guard<std::mutex> lock(s.m);
-    if (!s.running) return;
+    if (!s.enabled) return;
     s.queue.push_back(q);
     ++s.pending;
     s.wake.notify_one();
@@ -695,54 +695,34 @@ void enqueue(const Queued& q) {
 void intuition_input_start() {
     InputState& s = S();
     std::lock_guard<std::mutex> lock(s.m);
-    if (s.running) return;
-    s.stop = false;
-    s.running = true;
-    s.pending = 0;
     s.queue.clear();
-    s.active = ActiveGadget{};
-    s.menuMode = false;
-    s.lastTick = 0;
-    s.thread = std::thread(threadMain);
-    s.threadId = s.thread.get_id();
-}
-
-// The input task ends at its next turn. The caller may hold Forbid (exec's stop does): Wait lets it
-// go until the task says it is done; the thread is then left to finish on its own (its task
-// record goes with exec).
-void intuition_input_stop() {
-    InputState& s = S();
-    BYTE sig = -1;
-    {
-        std::lock_guard<std::mutex> lock(s.m);
-        if (!s.thread.joinable()) return;
-        s.stop = true;
-        s.queue.clear();
-        s.pending = 0;
-        if (!intuition_on_input_task()) {
-            sig = AllocSignal(-1);
-            s.stopper = FindTask(nullptr);
-            s.stopMask = sig >= 0 ? 1u << sig : 0;
-        }
-        s.wake.notify_all();
-    }
-    if (sig >= 0) {
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> lock(s.m);
-                if (!s.running) break;
-            }
-            Wait(1u << sig);
-        }
-        FreeSignal(sig);
-    }
-    std::lock_guard<std::mutex> lock(s.m);
-    s.stopper = nullptr;
-    s.stopMask = 0;
-    s.thread.detach();
+    s.pending = 0;
     s.active = ActiveGadget{};
     s.menuMode = false;
     s.menuWindow = nullptr;
+    s.buttons = 0;
+    s.lastTick = 0;
+    s.named = false;
+    s.enabled = true;
+    if (!s.running) {
+        s.running = true;
+        s.thread = std::thread(threadMain);
+        s.threadId = s.thread.get_id();
+        s.thread.detach();
+    }
+}
+
+// Intuition closes: what is queued goes, and the task idles until intuition opens again.
+void intuition_input_stop() {
+    InputState& s = S();
+    std::lock_guard<std::mutex> lock(s.m);
+    s.enabled = false;
+    s.queue.clear();
+    s.pending = 0;
+    s.active = ActiveGadget{};
+    s.menuMode = false;
+    s.menuWindow = nullptr;
+    s.idle.notify_all();
 }
 
 bool intuition_on_input_task() { return std::this_thread::get_id() == S().threadId; }
@@ -840,7 +820,7 @@ bool host_input_run_until_idle(LONG timeoutMs) {
     InputState& s = S();
     if (host_clock_is_virtual()) enqueue(Queued{Kind::ClockCheck});
     std::unique_lock<std::mutex> lock(s.m);
-    return s.idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.pending == 0 || !s.running; });
+    return s.idle.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return s.pending == 0 || !s.enabled; });
 }
 
 void host_input_set_auto_ticks(bool on) {

@@ -252,3 +252,79 @@ TEST_F(IntuitionTest, RightButtonMenuPickGivesTheNumberAndMutualExclusion) {
     EXPECT_EQ(msgs[0].code, MENUDOWN);
     ClearMenuStrip(w);
 }
+
+namespace {
+
+// A gadget whose GM_GOACTIVE answers as the test says, and which records its deactivations.
+IPTR gGoActiveResult = GMR_MEACTIVE;
+std::vector<ULONG> gAborts;
+std::vector<ULONG> gMethods;
+IPTR scriptedDispatcher(Hook* hook, APTR obj, APTR message) {
+    auto* msg = (Msg)message;
+    gMethods.push_back(msg->MethodID);
+    switch (msg->MethodID) {
+        case GM_GOACTIVE:
+            *((gpInput*)msg)->gpi_Termination = 33;
+            return gGoActiveResult;
+        case GM_HANDLEINPUT: {
+            InputEvent* ie = ((gpInput*)msg)->gpi_IEvent;
+            if (ie && ie->ie_Class == IECLASS_RAWMOUSE && ie->ie_Code == IECODE_LBUTTON) return GMR_REUSE;
+            if (ie && ie->ie_Class == IECLASS_RAWKEY) return GMR_NOREUSE | GMR_VERIFY;
+            return GMR_MEACTIVE;
+        }
+        case GM_GOINACTIVE:
+            gAborts.push_back(((gpGoInactive*)msg)->gpgi_Abort);
+            return 0;
+        default:
+            return DoSuperMethodA((IClass*)hook, (Object*)obj, msg);
+    }
+}
+
+}  // namespace
+
+TEST_F(IntuitionTest, CustomGadgetResultsAndTheWaysAnActivationEnds) {
+    IClass* cl = MakeClass(nullptr, GADGETCLASS, nullptr, 0, 0);
+    cl->cl_Dispatcher.h_Entry = scriptedDispatcher;
+    Object* g = NewObject(cl, nullptr, GA_ID, 6, GA_Left, 10, GA_Top, 20, GA_Width, 30, GA_Height, 10, GA_Immediate, TRUE,
+                          GA_RelVerify, TRUE, TAG_DONE);
+    Window* w = open(WA_Left, 0, WA_Top, 0, WA_Width, 200, WA_Height, 100, WA_Activate, TRUE,
+                     WA_IDCMP, IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_MOUSEBUTTONS, TAG_DONE);
+    Window* other = open(WA_Left, 300, WA_Top, 0, WA_Width, 100, WA_Height, 100, TAG_DONE);
+    ASSERT_TRUE(g && w && other);
+    AddGList(w, (Gadget*)g, (ULONG)~0, 1, nullptr);
+    testkit_activate(w);
+    takeMessages(w->UserPort);
+
+    // A bare GMR_VERIFY ends the press at once: GADGETDOWN (with the termination GM_GOACTIVE
+    // left), GADGETUP, GM_GOINACTIVE with abort 0; the release is not the gadget's.
+    gGoActiveResult = GMR_VERIFY;
+    gAborts.clear();
+    testkit_click_window(w, 15, 25);
+    auto msgs = takeMessages(w->UserPort);
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0].cls, (ULONG)IDCMP_GADGETDOWN);
+    EXPECT_EQ(msgs[0].code, 33);
+    EXPECT_EQ(msgs[1].cls, (ULONG)IDCMP_GADGETUP);
+    EXPECT_EQ(msgs[1].code, 33);
+    EXPECT_EQ(msgs[2].cls, (ULONG)IDCMP_MOUSEBUTTONS);
+    EXPECT_EQ(gAborts, (std::vector<ULONG>{0}));
+
+    // Kept active, then ended: by the gadget (a key: 0), by a click elsewhere it hands back (1),
+    // by another window's activation (1).
+    gGoActiveResult = GMR_MEACTIVE;
+    gAborts.clear();
+    testkit_mouse_press(15, 25);
+    testkit_key(0x20);
+    testkit_mouse_release(15, 25);
+    testkit_mouse_press(15, 25);
+    testkit_mouse_release(15, 25);
+    testkit_click(100, 80);
+    testkit_mouse_press(15, 25);
+    testkit_mouse_release(15, 25);
+    testkit_activate(other);
+    EXPECT_EQ(gAborts, (std::vector<ULONG>{0, 1, 1}));
+    EXPECT_EQ(host_active_gadget(), nullptr);
+    RemoveGList(w, (Gadget*)g, 1);
+    DisposeObject(g);
+    EXPECT_TRUE(FreeClass(cl));
+}
