@@ -1,0 +1,64 @@
+#include "desktop_support.h"
+
+#include <thread>
+
+namespace {
+
+class DesktopEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        host_platform_start();
+        root_ = new DosRoot();
+        ASSERT_TRUE(root_->ok());
+        zarn5_install();
+    }
+    void TearDown() override {
+        delete root_;
+        root_ = nullptr;
+        host_platform_stop();
+    }
+
+private:
+    DosRoot* root_ = nullptr;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
+
+}  // namespace
+
+int drain_notifications(MsgPort* port) {
+    int count = 0;
+    while (auto* msg = (ZarnNotify*)GetMsg(port)) {
+        ++count;
+        if (msg->dn_Msg.mn_ReplyPort)
+            ReplyMsg(&msg->dn_Msg);
+        else
+            FreeVec(msg);
+    }
+    return count;
+}
+
+namespace {
+std::atomic<TestTask*> g_starting{nullptr};
+}
+
+TestTask::TestTask(const char* name, std::function<void()> body) : body_(std::move(body)) {
+    tasks_before_ = host_task_count();
+    g_starting = this;
+    started_ = CreateTask(name, 0, entry, 16384) != nullptr;
+    while (started_ && !taken_.load()) std::this_thread::yield();
+    g_starting = nullptr;
+}
+
+void TestTask::entry() {
+    TestTask* self = g_starting.load();
+    self->taken_ = true;
+    self->body_();
+    self->done_ = true;
+}
+
+void TestTask::join() {
+    while (started_ && !done_.load()) std::this_thread::yield();
+    if (started_) host_wait_tasks(tasks_before_, 5000);  // its record is gone too
+    started_ = false;
+}
