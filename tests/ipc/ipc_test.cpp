@@ -35,6 +35,18 @@ TEST_F(Ipc, LaunchWithCliBitGivesStackAndCli) {
     quit(ipc);
 }
 
+TEST_F(Ipc, LaunchWithoutAProcessLeavesNoRecord) {
+    static Vector68k original = nullptr;
+    Vector68k refuse_tasks = [](Regs68k*) -> IPTR { return 0; };
+    original = (Vector68k)SetFunction(&SysBase->LibNode, LVO_AddTask, (APTR)refuse_tasks);
+    IPCData* ipc = (IPCData*)this;  // anything but NULL
+    ChildScript script;
+    EXPECT_FALSE(L_IPC_Launch(nullptr, &ipc, (char*)"never", (FUNCPTR)ipc_test::scripted_child, 0x80001000,
+                              (IPTR)&script, nullptr));
+    SetFunction(&SysBase->LibNode, LVO_AddTask, (APTR)original);
+    EXPECT_EQ(ipc, nullptr);
+}
+
 IPTR g_init_a0, g_init_a1;
 IPTR refusing_init(Regs68k* regs) {
     g_init_a0 = regs->a[0];
