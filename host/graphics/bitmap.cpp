@@ -92,7 +92,10 @@ void InitBitMap(BitMap* bm, BYTE depth, UWORD width, UWORD height) {
 
 BitMap* AllocBitMap(ULONG width, ULONG height, ULONG depth, ULONG flags, const BitMap* friendBitMap) {
     if (width == 0 || height == 0 || height > 0xFFFF) return nullptr;
-    if (flags & BMF_SPECIALFMT) return allocTrueColor(width, height, flags >> 24, flags);
+    if (flags & BMF_SPECIALFMT) {
+        ULONG pixfmt = flags >> 24;
+        return pixfmt <= PIXFMT_RGBA32 ? allocTrueColor(width, height, pixfmt, flags) : nullptr;
+    }
     if (isTrueColor(friendBitMap)) {
         BitMap* bm = allocTrueColor(width, height, hostOf(friendBitMap)->pixfmt, flags);
         if (bm) hostOf(bm)->colormap = hostOf(friendBitMap)->colormap;

@@ -47,7 +47,6 @@ void plot(const Targets& t, LONG x, LONG y, bool ink, const Paint& p) {
 void backfill(Layer* layer, BitMap* bm, const Box& area, LONG offX, LONG offY) {
     if (area.empty()) return;
     Hook* hook = layer ? layer->BackFill : LAYERS_BACKFILL;
-    if (!layer && bm) hook = LAYERS_BACKFILL;
     if (hook == LAYERS_NOBACKFILL) return;
     if (hook == LAYERS_BACKFILL || !hook->h_Entry) {
         Paint clear{JAM2, 0, 0, 0xFF};

@@ -149,6 +149,7 @@ TEST(Bitmaps, AttributesOfBothKinds) {
     EXPECT_EQ(GetCyberMapAttr(friendOfChunky, CYBRMATTR_PIXFMT), (ULONG)PIXFMT_RGB24);
     EXPECT_EQ(AllocBitMap(0, 10, 3, 0, nullptr), nullptr);
     EXPECT_EQ(AllocBitMap(10, 10, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(AllocBitMap(10, 10, 32, BMF_SPECIALFMT | SHIFT_PIXFMT(99), nullptr), nullptr);
     BitMap copy = *chunky;   // as a screen embeds its bitmap: the copy reaches the same pixels
     RastPort rp;
     InitRastPort(&rp);

@@ -178,7 +178,9 @@ TEST(Screenshots, MalformedPicturesAreRefused) {
         for (int i = 0; i < 4; ++i) corrupt[idat + 8 + length + i] = (UBYTE)(crc >> (24 - 8 * i));
         std::vector<ULONG> out;
         ULONG cw = 0, ch = 0;
-        if (host_png_decode(corrupt, out, cw, ch)) EXPECT_EQ(out.size(), (size_t)cw * ch);   // decodable garbage is fine
+        if (host_png_decode(corrupt, out, cw, ch)) {
+            EXPECT_EQ(out.size(), (size_t)cw * ch);   // decodable garbage is fine
+        }
     }
     std::vector<ULONG> tiny{0x112233};
     std::vector<UBYTE> stored = host_png_encode(tiny, 1, 1);
