@@ -56,10 +56,16 @@ void writeTruePen(HostBitMap* h, LONG x, LONG y, ULONG pen) {
     else packPixel(h->pixfmt, penRGB(colormapFor(&h->bm), pen), pixelAt(h, x, y));
 }
 
-inline void setPlaneBit(PLANEPTR plane, ULONG offset, UBYTE bit, bool on) {
-    if (on) plane[offset] |= bit;
-    else plane[offset] &= (UBYTE)~bit;
+// Layers of one screen are drawn by several tasks at once, and a byte of a plane can hold pixels
+// of two layers side by side: bits are changed with atomic operations so neither loses pixels.
+inline void setPlaneBits(PLANEPTR plane, ULONG offset, UBYTE bits, bool on) {
+    if (on) __atomic_fetch_or(&plane[offset], bits, __ATOMIC_RELAXED);
+    else __atomic_fetch_and(&plane[offset], (UBYTE)~bits, __ATOMIC_RELAXED);
 }
+inline void flipPlaneBits(PLANEPTR plane, ULONG offset, UBYTE bits) {
+    __atomic_fetch_xor(&plane[offset], bits, __ATOMIC_RELAXED);
+}
+inline UBYTE planeByte(const UBYTE* plane, ULONG offset) { return __atomic_load_n(&plane[offset], __ATOMIC_RELAXED); }
 
 }  // namespace
 
@@ -108,7 +114,7 @@ ULONG readPen(const BitMap* bm, LONG x, LONG y) {
     ULONG pen = 0;
     for (ULONG p = 0, depth = planarDepth(bm); p < depth; ++p) {
         PLANEPTR plane = bm->Planes[p];
-        if (plane == (PLANEPTR)-1 || (plane && (plane[offset] & bit))) pen |= 1u << p;
+        if (plane == (PLANEPTR)-1 || (plane && (planeByte(plane, offset) & bit))) pen |= 1u << p;
     }
     return pen;
 }
@@ -147,7 +153,7 @@ void setPen(BitMap* bm, LONG x, LONG y, ULONG pen, UBYTE mask) {
     ULONG offset = (ULONG)y * bm->BytesPerRow + ((ULONG)x >> 3);
     UBYTE bit = (UBYTE)(0x80 >> (x & 7));
     for (ULONG p = 0, depth = planarDepth(bm); p < depth; ++p)
-        if ((mask >> p) & 1 && planeWritable(bm->Planes[p])) setPlaneBit(bm->Planes[p], offset, bit, (pen >> p) & 1);
+        if ((mask >> p) & 1 && planeWritable(bm->Planes[p])) setPlaneBits(bm->Planes[p], offset, bit, (pen >> p) & 1);
 }
 
 void complementPixel(BitMap* bm, LONG x, LONG y, UBYTE mask) {
@@ -161,7 +167,7 @@ void complementPixel(BitMap* bm, LONG x, LONG y, UBYTE mask) {
     ULONG offset = (ULONG)y * bm->BytesPerRow + ((ULONG)x >> 3);
     UBYTE bit = (UBYTE)(0x80 >> (x & 7));
     for (ULONG p = 0, depth = planarDepth(bm); p < depth; ++p)
-        if ((mask >> p) & 1 && planeWritable(bm->Planes[p])) bm->Planes[p][offset] ^= bit;
+        if ((mask >> p) & 1 && planeWritable(bm->Planes[p])) flipPlaneBits(bm->Planes[p], offset, bit);
 }
 
 Paint paintOf(const RastPort* rp) {
@@ -206,13 +212,20 @@ void paintRun(BitMap* bm, LONG x0, LONG x1, LONG y, const Paint& p) {
     for (ULONG pl = 0, depth = planarDepth(bm); pl < depth; ++pl) {
         if (!((p.mask >> pl) & 1) || !planeWritable(bm->Planes[pl])) continue;
         UBYTE* line = bm->Planes[pl] + row;
+        bool on = (pen >> pl) & 1;
         for (LONG b = firstByte; b <= lastByte; ++b) {
             UBYTE m = 0xFF;
             if (b == firstByte) m &= firstMask;
             if (b == lastByte) m &= lastMask;
-            if (complement) line[b] ^= m;
-            else if ((pen >> pl) & 1) line[b] |= m;
-            else line[b] &= (UBYTE)~m;
+            if (m != 0xFF) {
+                // A byte shared with pixels outside the run.
+                if (complement) flipPlaneBits(line, (ULONG)b, m);
+                else setPlaneBits(line, (ULONG)b, m, on);
+            } else if (complement) {
+                line[b] = (UBYTE)~line[b];
+            } else {
+                line[b] = on ? 0xFF : 0x00;
+            }
         }
     }
 }

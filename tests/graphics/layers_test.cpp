@@ -1,4 +1,5 @@
 // Layers: clipping, order, damage and repair, back-fill hooks, clip regions and lock counters.
+#include <thread>
 #include <vector>
 
 #include "graphics_test.h"
@@ -282,4 +283,28 @@ TEST(Regions, SetOperations) {
     DisposeRegion(other);
     DisposeRegion(r);
     DisposeRegion(nullptr);
+}
+
+TEST(LayerThreads, NeighbouringLayersDrawnAtOnceKeepTheirPixels) {
+    // Two layers four pixels wide share every byte of the plane; two tasks draw them at once.
+    BitMap* screen = AllocBitMap(16, 64, 1, BMF_CLEAR, nullptr);
+    Layer_Info li;
+    InitLayers(&li);
+    Layer* left = CreateUpfrontLayer(&li, screen, 0, 0, 3, 63, LAYERSIMPLE, nullptr);
+    Layer* right = CreateUpfrontLayer(&li, screen, 4, 0, 7, 63, LAYERSIMPLE, nullptr);
+    ASSERT_TRUE(left && right);
+    auto draw = [](Layer* l, int rounds) {
+        RastPort rp = *l->rp;
+        for (int i = 0; i < rounds; ++i) {
+            SetAPen(&rp, (ULONG)(i & 1));
+            RectFill(&rp, 0, 0, 3, 63);
+        }
+    };
+    std::thread a(draw, left, 401), b(draw, right, 400);   // left ends on pen 0, right on pen 1
+    a.join();
+    b.join();
+    for (int y = 0; y < 64; ++y) ASSERT_EQ(screen->Planes[0][y * screen->BytesPerRow], 0x00 | 0x0F) << y;
+    DeleteLayer(0, right);
+    DeleteLayer(0, left);
+    FreeBitMap(screen);
 }
