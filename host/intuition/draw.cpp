@@ -101,8 +101,7 @@ void DrawImageState(RastPort* rp, Image* image, LONG left, LONG top, ULONG state
             msg.imp_State = state;
             msg.imp_DrInfo = (DrawInfo*)drawInfo;
             DoMethodA((Object*)img, (Msg)&msg);
-            // A BOOPSI image draws itself alone.
-            return;
+            continue;
         }
         drawPlainImage(rp, img, left + img->LeftEdge, top + img->TopEdge);
     }
