@@ -6,10 +6,10 @@ using namespace exec_private;
 
 BYTE OpenDevice(CONST_STRPTR name, ULONG unit, IORequest* ioRequest, ULONG flags) {
     if (!ioRequest) return IOERR_OPENFAIL;
-    if (!SysBase) host_exec_start();
+    if (!execUp()) return ioRequest->io_Error = IOERR_OPENFAIL;
     Forbid();
     Device* dev = nullptr;
-    if (name && !libraryAbsent(name) && !takeOpenFailure(name)) {
+    if (SysBase && name && !libraryAbsent(name) && !takeOpenFailure(name)) {
         dev = reinterpret_cast<Device*>(FindName(&SysBase->DeviceList, name));
         if (!dev) dev = reinterpret_cast<Device*>(FindName(&SysBase->DeviceList, baseName(name)));
         if (!dev)
@@ -48,9 +48,10 @@ void CloseDevice(IORequest* ioRequest) {
 
 void AddDevice(Device* device) {
     if (!device) return;
+    if (!execUp()) return;
     Forbid();
     device->dd_Library.lib_Node.ln_Type = NT_DEVICE;
-    Enqueue(&SysBase->DeviceList, &device->dd_Library.lib_Node);
+    if (SysBase) Enqueue(&SysBase->DeviceList, &device->dd_Library.lib_Node);
     Permit();
 }
 

@@ -67,9 +67,12 @@ struct TaskEnded {};
 
 // The calling thread's task, without going through the jump table.
 Task* currentTask();
+// exec is running; it is started on first use, but never again by a stray call after a stop.
+bool execUp();
 // The task record of exec's own start-up thread, and the adoption generation (bumped at stop).
 extern Task* mainTask;
 extern std::atomic<unsigned> generation;
+extern std::atomic<bool> everStarted;
 void freeTaskRecords();
 
 // Memory that exec takes for itself: registered (TypeOfMem, FreeMem checks) but neither counted

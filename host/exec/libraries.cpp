@@ -403,11 +403,10 @@ bool takeOpenFailure(CONST_STRPTR name) { return takeFailure(g_knobs.failOpens, 
 // Opening and closing.
 
 Library* OpenLibrary(CONST_STRPTR name, ULONG version) {
-    if (!name) return nullptr;
-    if (!SysBase) host_exec_start();
+    if (!name || !execUp()) return nullptr;
     Forbid();
     Library* result = nullptr;
-    if (!libraryAbsent(name) && !takeOpenFailure(name)) {
+    if (SysBase && !libraryAbsent(name) && !takeOpenFailure(name)) {
         Library* lib = findLoaded(&SysBase->LibList, name);
         if (!lib) {
             if (const HostLibraryDef* def = host_find_library_def(name); def && !def->device)
@@ -439,11 +438,12 @@ void RemLibrary(Library* library) {
 
 void AddLibrary(Library* library) {
     if (!library) return;
+    if (!execUp()) return;
     Forbid();
     library->lib_Node.ln_Type = NT_LIBRARY;
     library->lib_Flags |= LIBF_CHANGED;
     SumLibrary(library);
-    Enqueue(&SysBase->LibList, &library->lib_Node);
+    if (SysBase) Enqueue(&SysBase->LibList, &library->lib_Node);
     Permit();
 }
 

@@ -184,7 +184,7 @@ APTR allocateWithHandlers(ULONG size, ULONG flags, Attempt attempt) {
     if (!SysBase) return nullptr;
     Forbid();
     APTR result = nullptr;
-    if (!g_inHandlers) {
+    if (SysBase && !g_inHandlers) {
         g_inHandlers = true;
         Node* next = nullptr;
         for (Node* n = SysBase->MemHandlers.lh_Head; n->ln_Succ && !result; n = next) {
@@ -370,8 +370,9 @@ void FreeEntry(MemList* entry) {
 
 void AddMemHandler(Interrupt* handler) {
     if (!handler) return;
+    if (!exec_private::execUp()) return;
     Forbid();
-    Enqueue(&SysBase->MemHandlers, &handler->is_Node);
+    if (SysBase) Enqueue(&SysBase->MemHandlers, &handler->is_Node);
     Permit();
 }
 
@@ -402,7 +403,7 @@ LONG host_low_memory(ULONG requestSize, ULONG flags) {
     LONG combined = MEM_DID_NOTHING;
     Forbid();
     Node* next = nullptr;
-    for (Node* n = SysBase->MemHandlers.lh_Head; n->ln_Succ; n = next) {
+    for (Node* n = SysBase ? SysBase->MemHandlers.lh_Head : nullptr; n && n->ln_Succ; n = next) {
         next = n->ln_Succ;
         Interrupt* handler = reinterpret_cast<Interrupt*>(n);
         if (!handler->is_Code) continue;

@@ -30,7 +30,7 @@ IPTR execAddPort(Regs68k* regs) {
     Forbid();
     port->mp_Node.ln_Type = NT_MSGPORT;
     NewList(&port->mp_MsgList);
-    Enqueue(&SysBase->PortList, &port->mp_Node);
+    if (SysBase) Enqueue(&SysBase->PortList, &port->mp_Node);
     Permit();
     return 0;
 }
@@ -65,7 +65,7 @@ void DeleteMsgPort(MsgPort* port) {
 }
 
 void AddPort(MsgPort* port) {
-    if (!SysBase) host_exec_start();
+    if (!execUp()) return;
     Regs68k regs{};
     regs.a[1] = reinterpret_cast<IPTR>(port);
     CallLVO(&SysBase->LibNode, LVO_AddPort, regs);
@@ -81,7 +81,7 @@ void RemPort(MsgPort* port) {
 MsgPort* FindPort(CONST_STRPTR name) {
     if (!SysBase || !name) return nullptr;
     Forbid();
-    MsgPort* port = reinterpret_cast<MsgPort*>(FindName(&SysBase->PortList, name));
+    MsgPort* port = SysBase ? reinterpret_cast<MsgPort*>(FindName(&SysBase->PortList, name)) : nullptr;
     Permit();
     return port;
 }

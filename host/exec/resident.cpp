@@ -41,8 +41,7 @@ void freeResidentNodes() {
 using namespace exec_private;
 
 Library* InitResident(const Resident* resident, BPTR segList) {
-    if (!validTag(resident) || !resident->rt_Init) return nullptr;
-    if (!SysBase) host_exec_start();
+    if (!validTag(resident) || !resident->rt_Init || !execUp()) return nullptr;
     Forbid();
     Library* lib = nullptr;
     if (resident->rt_Flags & RTF_AUTOINIT) {
@@ -67,9 +66,12 @@ Library* InitResident(const Resident* resident, BPTR segList) {
 }
 
 void AddResidentModule(const Resident* resident) {
-    if (!validTag(resident) || !resident->rt_Name) return;
-    if (!SysBase) host_exec_start();
+    if (!validTag(resident) || !resident->rt_Name || !execUp()) return;
     Forbid();
+    if (!SysBase) {
+        Permit();
+        return;
+    }
     if (ResidentNode* old = findNode(resident->rt_Name)) {
         Remove(&old->node);
         std::free(old);
@@ -86,7 +88,7 @@ void AddResidentModule(const Resident* resident) {
 Resident* FindResident(CONST_STRPTR name) {
     if (!SysBase || !name) return nullptr;
     Forbid();
-    ResidentNode* rn = findNode(name);
+    ResidentNode* rn = SysBase ? findNode(name) : nullptr;
     Permit();
     return rn ? const_cast<Resident*>(rn->resident) : nullptr;
 }

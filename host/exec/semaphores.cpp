@@ -216,8 +216,9 @@ void releaseLocked(SignalSemaphore* sem, Task* me) {
 void AddSemaphore(SignalSemaphore* sem) {
     if (!sem) return;
     InitSemaphore(sem);
+    if (!execUp()) return;
     Forbid();
-    Enqueue(&SysBase->SemaphoreList, &sem->ss_Link);
+    if (SysBase) Enqueue(&SysBase->SemaphoreList, &sem->ss_Link);
     Permit();
 }
 
@@ -231,7 +232,7 @@ void RemSemaphore(SignalSemaphore* sem) {
 SignalSemaphore* FindSemaphore(CONST_STRPTR name) {
     if (!SysBase || !name) return nullptr;
     Forbid();
-    auto* sem = reinterpret_cast<SignalSemaphore*>(FindName(&SysBase->SemaphoreList, name));
+    auto* sem = SysBase ? reinterpret_cast<SignalSemaphore*>(FindName(&SysBase->SemaphoreList, name)) : nullptr;
     Permit();
     return sem;
 }

@@ -82,7 +82,7 @@ ULONG Wait(ULONG signalSet) {
     while (!(got = me->tc_SigRecvd & signalSet)) {
         if (host->removeRequested && host->startedByExec) break;
         me->tc_SigWait = signalSet;
-        bool listed = me->tc_State != TS_REMOVED;
+        bool listed = SysBase && me->tc_State != TS_REMOVED;
         if (listed) {
             moveTask(me, &SysBase->TaskWait);
             me->tc_State = TS_WAIT;
@@ -90,7 +90,7 @@ ULONG Wait(ULONG signalSet) {
         int nest = dropForbidForWait();
         sleepOnForbid(host);
         retakeForbidAfterWait(nest);
-        if (listed && me->tc_State == TS_WAIT) {
+        if (listed && SysBase && me->tc_State == TS_WAIT) {
             me->tc_State = TS_RUN;
             moveTask(me, &SysBase->TaskReady);
         }

@@ -52,6 +52,7 @@ void host_exec_start() {
     installExecVectors(lib);
     SumLibrary(lib);
     Forbid();
+    everStarted = true;
     SysBase = exec;
     AddTail(&exec->LibList, &lib->lib_Node);
     mainTask = makeMainTask();
@@ -69,10 +70,10 @@ void host_exec_stop() {
     Forbid();
     freeAllLibraries();
     freeResidentNodes();
+    generation.fetch_add(1);  // records of this run are exec's to free from here on
     freeTaskRecords();
     ExecBase* exec = SysBase;
     SysBase = nullptr;
-    generation.fetch_add(1);
     freeLibraryMemory(&exec->LibNode);
     Permit();
     host_reset_knobs();

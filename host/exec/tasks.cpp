@@ -11,6 +11,7 @@ namespace exec_private {
 
 Task* mainTask = nullptr;
 std::atomic<unsigned> generation{1};
+std::atomic<bool> everStarted{false};
 
 namespace {
 
@@ -23,12 +24,15 @@ struct ThreadTask {
     bool adopted = false;
     ~ThreadTask() {
         releaseForbidAtExit();
-        Task* mine = adopted && gen == generation.load() ? task : nullptr;
+        Task* mine = adopted ? task : nullptr;
         task = nullptr;
         if (!mine) return;
+        // A stop frees the records of its generation under Forbid; ask under Forbid too.
         Forbid();
-        if (mine->tc_State != TS_REMOVED) Remove(&mine->tc_Node);
+        bool stillMine = gen == generation.load();
+        if (stillMine && mine->tc_State != TS_REMOVED) Remove(&mine->tc_Node);
         Permit();
+        if (!stillMine) return;
         destroyHostTask(mine->tc_Host);
         std::free(mine);
     }
@@ -52,6 +56,25 @@ Task* newTaskRecord(char* name) {
 }
 
 // A list a task is on follows its state (waiting tasks on TaskWait).
+// A thread that calls exec after a stop (before any new start) gets a record of its own that
+// is on no list.
+Task* orphanTask() {
+    struct Orphan {
+        Task task{};
+        HostTask host;
+        Orphan() {
+            task.tc_Node.ln_Type = NT_TASK;
+            task.tc_Node.ln_Name = g_foreignName;
+            task.tc_SigAlloc = 0xFFFF;
+            task.tc_State = TS_REMOVED;
+            task.tc_Host = &host;
+            host.task = &task;
+        }
+    };
+    thread_local Orphan orphan;
+    return &orphan.task;
+}
+
 List* listOf(Task* task) { return task->tc_State == TS_WAIT ? &SysBase->TaskWait : &SysBase->TaskReady; }
 
 void freeMemEntries(Task* task) {
@@ -97,6 +120,11 @@ IPTR execAddTask(Regs68k* regs) {
     host->task = task;
     host->startedByExec = true;
     Forbid();
+    if (!SysBase) {
+        Permit();
+        delete host;
+        return 0;
+    }
     task->tc_Host = host;
     if (task->tc_Node.ln_Type != NT_PROCESS) task->tc_Node.ln_Type = NT_TASK;
     task->tc_SigAlloc |= 0xFFFF;
@@ -150,20 +178,31 @@ IPTR execFindTask(Regs68k* regs) {
     CONST_STRPTR name = reinterpret_cast<CONST_STRPTR>(regs->a[1]);
     if (!name) return reinterpret_cast<IPTR>(currentTask());
     Forbid();
-    Node* found = FindName(&SysBase->TaskReady, name);
-    if (!found) found = FindName(&SysBase->TaskWait, name);
+    Node* found = SysBase ? FindName(&SysBase->TaskReady, name) : nullptr;
+    if (!found && SysBase) found = FindName(&SysBase->TaskWait, name);
     Permit();
     return reinterpret_cast<IPTR>(found);
 }
 
 }  // namespace
 
+bool execUp() {
+    if (!SysBase && !everStarted.load()) host_exec_start();
+    return SysBase != nullptr;
+}
+
 Task* currentTask() {
-    if (!SysBase) host_exec_start();
+    if (!execUp()) return orphanTask();
     if (t_current.task && t_current.gen == generation.load()) return t_current.task;
     Task* task = newTaskRecord(g_foreignName);
     task->tc_Host->adopted = true;
     Forbid();
+    if (!SysBase) {
+        Permit();
+        destroyHostTask(task->tc_Host);
+        std::free(task);
+        return orphanTask();
+    }
     AddTail(&SysBase->TaskReady, &task->tc_Node);
     Permit();
     t_current.task = task;
@@ -172,15 +211,27 @@ Task* currentTask() {
     return task;
 }
 
-// exec's start-up thread becomes the task "main".
+// exec's start-up thread becomes the task "main". Its record is static and outlives a stop, so
+// a late Signal from a thread that has not noticed the stop lands somewhere harmless.
 Task* makeMainTask() {
     static char mainName[] = "main";
-    Task* task = newTaskRecord(mainName);
-    AddTail(&SysBase->TaskReady, &task->tc_Node);
-    t_current.task = task;
+    static Task record;
+    static HostTask host;
+    std::memset(&record, 0, sizeof(record));
+    record.tc_Node.ln_Type = NT_TASK;
+    record.tc_Node.ln_Name = mainName;
+    record.tc_SigAlloc = 0xFFFF;
+    record.tc_State = TS_READY;
+    NewList(&record.tc_MemEntry);
+    host.task = &record;
+    host.removeRequested = false;
+    host.sharedHolds.clear();
+    record.tc_Host = &host;
+    AddTail(&SysBase->TaskReady, &record.tc_Node);
+    t_current.task = &record;
     t_current.gen = generation.load();
     t_current.adopted = false;
-    return task;
+    return &record;
 }
 
 void freeTaskRecords() {
@@ -189,14 +240,14 @@ void freeTaskRecords() {
         while (Node* n = RemHead(list)) {
             Task* task = reinterpret_cast<Task*>(n);
             task->tc_State = TS_REMOVED;
-            if (task->tc_Host && (task->tc_Host->adopted || task == mainTask)) {
+            if (task != mainTask && task->tc_Host && task->tc_Host->adopted) {
                 destroyHostTask(task->tc_Host);
                 std::free(task);
             }
         }
     }
     mainTask = nullptr;
-    if (t_current.gen == generation.load()) t_current.task = nullptr;
+    t_current.task = nullptr;
 }
 
 void taskStarted() {
@@ -221,14 +272,14 @@ void installTaskVectors(Library* exec) {
 using namespace exec_private;
 
 Task* FindTask(CONST_STRPTR name) {
-    if (!SysBase) host_exec_start();
+    if (!execUp()) return name ? nullptr : currentTask();
     Regs68k regs{};
     regs.a[1] = reinterpret_cast<IPTR>(name);
     return reinterpret_cast<Task*>(CallLVO(&SysBase->LibNode, LVO_FindTask, regs));
 }
 
 APTR AddTask(Task* task, APTR initialPC, APTR finalPC) {
-    if (!SysBase) host_exec_start();
+    if (!execUp()) return nullptr;
     Regs68k regs{};
     regs.a[1] = reinterpret_cast<IPTR>(task);
     regs.a[2] = reinterpret_cast<IPTR>(initialPC);
@@ -237,7 +288,7 @@ APTR AddTask(Task* task, APTR initialPC, APTR finalPC) {
 }
 
 void RemTask(Task* task) {
-    if (!SysBase) host_exec_start();
+    if (!execUp()) return;
     Regs68k regs{};
     regs.a[1] = reinterpret_cast<IPTR>(task);
     CallLVO(&SysBase->LibNode, LVO_RemTask, regs);
@@ -247,7 +298,7 @@ BYTE SetTaskPri(Task* task, LONG priority) {
     if (!task) return 0;
     Forbid();
     BYTE old = task->tc_Node.ln_Pri;
-    bool listed = task->tc_Host && task->tc_State != TS_REMOVED;
+    bool listed = SysBase && task->tc_Host && task->tc_State != TS_REMOVED;
     if (listed) Remove(&task->tc_Node);
     task->tc_Node.ln_Pri = static_cast<BYTE>(priority);
     if (listed) Enqueue(listOf(task), &task->tc_Node);

@@ -252,6 +252,17 @@ TEST(ExecLifecycle, StopFreesExecAndAStartBeginsAfresh) {
 
     host_platform_stop();
     EXPECT_EQ(SysBase, nullptr);
+    // A thread that has not noticed the stop neither crashes nor starts exec again.
+    std::thread([oldMain] {
+        Task* orphan = FindTask(nullptr);
+        EXPECT_NE(orphan, nullptr);
+        EXPECT_EQ(FindTask("main"), nullptr);
+        Signal(oldMain, SIGBREAKF_CTRL_C);
+        Signal(orphan, SIGBREAKF_CTRL_D);
+        EXPECT_EQ(Wait(SIGBREAKF_CTRL_D), SIGBREAKF_CTRL_D);
+        EXPECT_EQ(OpenLibrary("utility.library", 0), nullptr);
+    }).join();
+    EXPECT_EQ(SysBase, nullptr);
     host_platform_start();
     ASSERT_NE(SysBase, nullptr);
     Task* newMain = FindTask(nullptr);
