@@ -163,4 +163,42 @@ TEST_F(SafeSaveTest, AllocationFailureIsAFailedSave) {
     EXPECT_EQ(result, ERROR_NO_FREE_STORE);
     EXPECT_EQ(get("config"), kOldFile);
 }
+// Whichever allocation fails during a save, the file left under the name is either the old one
+// or the complete new one, and the result says which; nothing is kept in memory.
+TEST_F(SafeSaveTest, EveryAllocationFailureLeavesOneWholeFile) {
+    Cfg_ButtonBank* b = bank();
+    ASSERT_EQ(L_SaveButtonBank(b, (char*)"T:reference"), 0);
+    const Bytes complete = get("reference");
+    int failed = 0;
+    for (ULONG skip = 0; skip < 120; skip++) {
+        put("config", kOldFile);
+        size_t blocks = host_allocated_blocks();
+        host_fail_allocations(1, skip);
+        LONG result = L_SaveButtonBank(b, (char*)"T:config");
+        host_reset_allocation_failures();
+        EXPECT_EQ(host_allocated_blocks(), blocks) << "allocation " << skip;
+        EXPECT_EQ(get("config"), result == 0 ? complete : kOldFile) << "allocation " << skip << ", result " << result;
+        EXPECT_EQ(listing(), "config reference") << "allocation " << skip;
+        failed += result != 0;
+    }
+    EXPECT_GT(failed, 0);
+    L_CloseButtonBank(b);
+}
+
+TEST_F(SafeSaveTest, EveryAllocationFailureWhileReadingIsQuiet) {
+    Cfg_ButtonBank* b = bank();
+    ASSERT_EQ(L_SaveButtonBank(b, (char*)"T:bank"), 0);
+    L_CloseButtonBank(b);
+    int missing = 0;
+    for (ULONG skip = 0; skip < 80; skip++) {
+        size_t blocks = host_allocated_blocks();
+        host_fail_allocations(1, skip);
+        Cfg_ButtonBank* read = L_OpenButtonBank((char*)"T:bank");
+        host_reset_allocation_failures();
+        missing += read == nullptr;
+        L_CloseButtonBank(read);
+        EXPECT_EQ(host_allocated_blocks(), blocks) << "allocation " << skip;
+    }
+    EXPECT_GT(missing, 0);
+}
 }  // namespace
