@@ -29,6 +29,7 @@ TEST_F(Ipc, LaunchWithCliBitGivesStackAndCli) {
     ASSERT_NE(ipc, nullptr);
     ASSERT_NE(ipc->command_port, nullptr);
     EXPECT_NE(ipc->reply_port, nullptr);
+    L_IPC_Command(ipc, 1, 0, nullptr, nullptr, IPC_REPLY_TEMP);  // the child has looked at itself
     EXPECT_EQ(script.stack_size, 8192);
     EXPECT_TRUE(script.has_cli);
     EXPECT_EQ(script.window_ptr, (APTR)(SIPTR)-1);

@@ -50,12 +50,12 @@ TEST_F(LibraryOpen, FirstOpenStartsTheLauncherAndLastCloseStopsIt) {
     ASSERT_NE(cli, nullptr);
     EXPECT_NE(cli->cli_CommandDir, 0u);
     EXPECT_NE(cli->cli_CommandDir, data->path_list);  // its own copy
+    // It answers whatever it is sent with the command unchanged, once it holds its signal.
+    EXPECT_EQ(L_IPC_Command(data->launcher, 2000, 0, nullptr, nullptr, IPC_REPLY_TEMP), 2000u);
     Forbid();
     WORD low_mem_signal = data->low_mem_signal;
     Permit();
     EXPECT_GE(low_mem_signal, 0);
-    // It answers whatever it is sent with the command unchanged.
-    EXPECT_EQ(L_IPC_Command(data->launcher, 2000, 0, nullptr, nullptr, IPC_REPLY_TEMP), 2000u);
 
     CloseLibrary(&base->ml_Lib);
     EXPECT_EQ(launcher_ipc, nullptr);
