@@ -27,9 +27,10 @@ std::vector<TextFont*>& fontList() {
     return list;
 }
 
+// Glyph g of a built-in font is character kFontFirstChar + g; the last one is the box.
 bool artBit(int glyph, int row, int col) {
-    if (row < 0 || row > 7 || col < 0 || col > 7) return false;
-    return kTopazArt[glyph * 8 + row][col] == '#';
+    int code = glyph == kFontGlyphs - 1 ? -1 : kFontFirstChar + glyph;
+    return glyphArtBit(code, row, col);
 }
 
 struct InkSpan {
@@ -69,8 +70,8 @@ OwnedFont* makeFont(CONST_STRPTR name, const std::vector<int>& rowMap, UWORD xsi
     auto* f = new OwnedFont{};
     UWORD ysize = (UWORD)rowMap.size();
     // Columns of each glyph in the art, scaled to xsize.
-    std::vector<std::vector<int>> columns(kTopazGlyphs);
-    for (int g = 0; g < kTopazGlyphs; ++g) {
+    std::vector<std::vector<int>> columns(kFontGlyphs);
+    for (int g = 0; g < kFontGlyphs; ++g) {
         std::vector<int> all;
         for (int c = 0; c < xsize; ++c) all.push_back(c * 8 / xsize);
         if (proportional) {
@@ -88,7 +89,7 @@ OwnedFont* makeFont(CONST_STRPTR name, const std::vector<int>& rowMap, UWORD xsi
     UWORD modulo = (UWORD)(((bits + 15) >> 4) << 1);
     f->data.assign((size_t)modulo * ysize, 0);
     ULONG offset = 0;
-    for (int g = 0; g < kTopazGlyphs; ++g) {
+    for (int g = 0; g < kFontGlyphs; ++g) {
         const auto& cols = columns[g];
         f->charLoc.push_back((UWORD)offset);
         f->charLoc.push_back((UWORD)cols.size());
@@ -109,8 +110,8 @@ OwnedFont* makeFont(CONST_STRPTR name, const std::vector<int>& rowMap, UWORD xsi
     tf.tf_XSize = xsize;
     tf.tf_Baseline = baseline;
     tf.tf_BoldSmear = 1;
-    tf.tf_LoChar = 32;
-    tf.tf_HiChar = 126;
+    tf.tf_LoChar = kFontFirstChar;
+    tf.tf_HiChar = kFontLastChar;
     tf.tf_Modulo = modulo;
     tf.tf_Flags = (UBYTE)(flags | (proportional ? FPF_PROPORTIONAL : 0));
     finishFont(f, name);

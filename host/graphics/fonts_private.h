@@ -10,6 +10,11 @@ namespace gfx {
 
 constexpr int kTopazGlyphs = 96;          // 32..126 and the "not defined" box
 extern const char* const kTopazArt[kTopazGlyphs * 8];
+// The 8 x 8 art of a built-in font's character 32..255 (others: the "not defined" box), and the
+// glyph number the fonts give it (the box is the last).
+bool glyphArtBit(int code, int row, int col);
+constexpr int kFontFirstChar = 32, kFontLastChar = 255;
+constexpr int kFontGlyphs = kFontLastChar - kFontFirstChar + 2;
 
 // A font record and the storage it points into; lives until the host stops.
 struct OwnedFont {

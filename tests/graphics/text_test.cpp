@@ -148,6 +148,27 @@ TEST(TextMeasure, ProportionalFontFromDiskfont) {
     CloseFont(sans);
 }
 
+TEST(TextMeasure, AccentedLettersAreBuiltFromTheirLetters) {
+    BitMap* bm = AllocBitMap(16, 8, 1, BMF_CLEAR, nullptr);
+    RastPort rp;
+    InitRastPort(&rp);
+    rp.BitMap = bm;
+    SetAPen(&rp, 1);
+    SetDrMd(&rp, JAM1);
+    Move(&rp, 0, 6);
+    Text(&rp, "\xE9\xC4", 2);   // e acute, A diaeresis
+    EXPECT_EQ(penRows(&rp, 0, 0, 16, 8),
+              "0000110001101100\n"
+              "0011000000110000\n"
+              "0111100001111000\n"
+              "1100110011001100\n"
+              "1111110011111100\n"
+              "1100000011001100\n"
+              "0111100011001100\n"
+              "0000000000000000\n");
+    FreeBitMap(bm);
+}
+
 TEST(TextMeasure, CharactersTheFontLacksShowItsBox) {
     BitMap* bm = AllocBitMap(16, 8, 1, BMF_CLEAR, nullptr);
     RastPort rp;
@@ -156,7 +177,7 @@ TEST(TextMeasure, CharactersTheFontLacksShowItsBox) {
     SetAPen(&rp, 1);
     SetDrMd(&rp, JAM1);
     Move(&rp, 0, 6);
-    Text(&rp, "\x01\xE9", 2);
+    Text(&rp, "\x01\x80", 2);
     EXPECT_EQ(penRows(&rp, 0, 0, 8, 2), "11111110\n10000010\n");
     EXPECT_EQ(penRows(&rp, 8, 0, 8, 2), "11111110\n10000010\n");
     FreeBitMap(bm);
