@@ -167,3 +167,89 @@ TEST_F(IntuitionTest, PointerAndBeepStateIsRecorded) {
     DisplayBeep(nullptr);
     EXPECT_EQ(host_intuition_beep_count(screen), before + 2);
 }
+
+TEST_F(IntuitionTest, SystemGadgetsCloseDepthAndSize) {
+    Window* back = open(WA_Left, 0, WA_Top, 0, WA_Width, 300, WA_Height, 200, WA_SimpleRefresh, TRUE,
+                        WA_IDCMP, IDCMP_REFRESHWINDOW, TAG_DONE);
+    Window* w = open(WA_Left, 20, WA_Top, 20, WA_Width, 200, WA_Height, 100, WA_Title, "Sys", WA_CloseGadget, TRUE,
+                     WA_DepthGadget, TRUE, WA_SizeGadget, TRUE, WA_DragBar, TRUE, WA_MaxWidth, 400, WA_MaxHeight, 300,
+                     WA_Activate, TRUE, WA_IDCMP, IDCMP_CLOSEWINDOW | IDCMP_NEWSIZE | IDCMP_CHANGEWINDOW, TAG_DONE);
+    ASSERT_TRUE(back && w);
+    testkit_input_idle();
+    takeMessages(w->UserPort);
+    takeMessages(back->UserPort);
+    testkit_click_window(w, 5, 5);  // the close gadget only asks
+    EXPECT_EQ(classesOf(takeMessages(w->UserPort)), (std::vector<ULONG>{IDCMP_CLOSEWINDOW}));
+    // Dragging the size gadget by (30, 20) resizes by as much.
+    testkit_mouse_press(20 + 200 - 5, 20 + 100 - 5);
+    testkit_mouse_move(20 + 200 + 25, 20 + 100 + 15);
+    testkit_mouse_release(20 + 200 + 25, 20 + 100 + 15);
+    EXPECT_EQ(w->Width, 230);
+    EXPECT_EQ(w->Height, 120);
+    auto c = classesOf(takeMessages(w->UserPort));
+    EXPECT_NE(std::find(c.begin(), c.end(), (ULONG)IDCMP_NEWSIZE), c.end());
+    // The depth gadget sends the front window back; the window behind gets its refresh.
+    takeMessages(back->UserPort);
+    testkit_click_window(w, w->Width - 5, 5);
+    EXPECT_EQ(w->WLayer->front != nullptr, true);
+    EXPECT_EQ(classesOf(takeMessages(back->UserPort)), (std::vector<ULONG>{IDCMP_REFRESHWINDOW}));
+    // Damage a test injects gives a refresh, and BeginRefresh/EndRefresh clear it.
+    Rectangle r = {10, 10, 40, 40};
+    testkit_damage(back, &r);
+    EXPECT_EQ(classesOf(takeMessages(back->UserPort)), (std::vector<ULONG>{IDCMP_REFRESHWINDOW}));
+    BeginRefresh(back);
+    EndRefresh(back, TRUE);
+    EXPECT_FALSE(back->WLayer->Flags & LAYERREFRESH);
+}
+
+TEST_F(IntuitionTest, GadgetListsAddRemoveAtPositions) {
+    Gadget g[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        g[i].GadgetID = (UWORD)(i + 1);
+        g[i].GadgetType = GTYP_BOOLGADGET;
+        g[i].Width = g[i].Height = 5;
+    }
+    Window* w = open(WA_Width, 100, WA_Height, 60, WA_Borderless, TRUE, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    g[0].NextGadget = &g[1];
+    EXPECT_EQ(AddGList(w, &g[0], (ULONG)~0, -1, nullptr), 0);   // an empty list: at 0
+    EXPECT_EQ(AddGList(w, &g[2], 0, 1, nullptr), 0);            // at the front
+    EXPECT_EQ(AddGList(w, &g[3], 2, 1, nullptr), 2);
+    auto ids = [&] {
+        std::vector<UWORD> v;
+        for (Gadget* x = w->FirstGadget; x; x = x->NextGadget) v.push_back(x->GadgetID);
+        return v;
+    };
+    EXPECT_EQ(ids(), (std::vector<UWORD>{3, 1, 4, 2}));
+    EXPECT_EQ(RemoveGList(w, &g[0], 2), 1);  // two from position 1; the removed chain ends there
+    EXPECT_EQ(g[3].NextGadget, nullptr);
+    EXPECT_EQ(ids(), (std::vector<UWORD>{3, 2}));
+    Gadget stranger{};
+    EXPECT_EQ(RemoveGList(w, &stranger, 1), 0xFFFF);
+    OffGadget(&g[2], w, nullptr);
+    EXPECT_TRUE(g[2].Flags & GFLG_DISABLED);
+    OnGadget(&g[2], w, nullptr);
+    EXPECT_FALSE(g[2].Flags & GFLG_DISABLED);
+    RemoveGList(w, w->FirstGadget, -1);
+    EXPECT_EQ(w->FirstGadget, nullptr);
+}
+
+TEST_F(IntuitionTest, DoubleClickAndCurrentTime) {
+    ULONG s1, m1, s2, m2;
+    CurrentTime(&s1, &m1);
+    EXPECT_GT(s1, 0u);
+    struct Case {
+        ULONG ds, dm;
+        bool dbl;
+    };
+    const Case cases[] = {{0, 100000, true}, {0, 500000, true}, {0, 500001, false}, {2, 0, false}};
+    for (const Case& c : cases) {
+        s2 = s1 + c.ds + (m1 + c.dm) / 1000000;
+        m2 = (m1 + c.dm) % 1000000;
+        EXPECT_EQ(DoubleClick(s1, m1, s2, m2) != 0, c.dbl) << c.dm;
+    }
+    EXPECT_FALSE(DoubleClick(s1 + 1, 0, s1, 0));  // the second click before the first
+    host_set_double_click(1, 0);
+    EXPECT_TRUE(DoubleClick(s1, 0, s1 + 1, 0));
+    host_set_double_click(0, 500000);
+}
