@@ -144,9 +144,8 @@ IPTR notifyTarget(Object* target, TagItem* map, opUpdate* msg) {
     if ((IPTR)target == ICTARGET_IDCMP) {
         Window* w = msg->opu_GInfo ? msg->opu_GInfo->gi_Window : nullptr;
         UWORD code = (UWORD)GetTagData(ICSPECIAL_CODE, 0, copy);
-        UWORD qual = (UWORD)(intuition_current_qualifier | ((msg->opu_Flags & OPUF_INTERIM) ? 0 : 0));
         // The copy goes with the message and is freed when the message comes back.
-        if (!w || !intuition_post(w, IDCMP_IDCMPUPDATE, code, qual, copy)) FreeTagItems(copy);
+        if (!w || !intuition_post(w, IDCMP_IDCMPUPDATE, code, 0, copy)) FreeTagItems(copy);
         return 1;
     }
     opUpdate up{};

@@ -436,6 +436,7 @@ void handleButton(const Queued& q) {
     if (up) s.buttons &= (UWORD)~bit;
     else s.buttons |= bit;
     ie.ie_Qualifier = qualifierNow(q.qualifier);
+    intuition_current_qualifier = ie.ie_Qualifier;
     UWORD qual = ie.ie_Qualifier;
 
     bool reuse = false;
@@ -637,6 +638,8 @@ void process(const Queued& q) {
         if (Task* t = FindTask(nullptr)) t->tc_Node.ln_Name = gTaskName;
         s.named = true;
     }
+    // Messages posted while this event is handled carry its qualifier.
+    intuition_current_qualifier = qualifierNow(q.qualifier);
     switch (q.kind) {
         case Kind::Mouse: handleMove(q); break;
         case Kind::Button: handleButton(q); break;
@@ -651,6 +654,7 @@ void process(const Queued& q) {
             break;
         case Kind::ClockCheck: handleClockCheck(); break;
     }
+    intuition_current_qualifier = 0;
 }
 
 // The input task lives as long as the process: exec may stop and start again (tests do), and a
