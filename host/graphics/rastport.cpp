@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "gfx_private.h"
+#include "utility/utility.h"
 
 using namespace gfx;
 
@@ -106,4 +107,53 @@ LONG WritePixelArray8(RastPort* rp, ULONG xStart, ULONG yStart, ULONG xStop, ULO
     for (ULONG y = yStart; y <= yStop; ++y)
         WritePixelLine8(rp, xStart, y, width, array + (y - yStart) * rowBytes, tempRp);
     return (LONG)(width * (yStop - yStart + 1));
+}
+
+void SetOutlinePen(RastPort* rp, ULONG pen) {
+    if (!rp) return;
+    rp->AOlPen = (BYTE)pen;
+    rp->Flags |= AREAOUTLINE;
+}
+
+void SetRPAttrsA(RastPort* rp, const TagItem* tags) {
+    if (!rp) return;
+    const TagItem* state = tags;
+    while (TagItem* t = NextTagItem(&state)) {
+        switch (t->ti_Tag) {
+        case RPTAG_Font: SetFont(rp, (TextFont*)t->ti_Data); break;
+        case RPTAG_APen: SetAPen(rp, (ULONG)t->ti_Data); break;
+        case RPTAG_BPen: SetBPen(rp, (ULONG)t->ti_Data); break;
+        case RPTAG_DrMd: SetDrMd(rp, (ULONG)t->ti_Data); break;
+        case RPTAG_OutlinePen: SetOutlinePen(rp, (ULONG)t->ti_Data); break;
+        case RPTAG_WriteMask: SetWriteMask(rp, (ULONG)t->ti_Data); break;
+        default: break;
+        }
+    }
+}
+
+void GetRPAttrsA(RastPort* rp, const TagItem* tags) {
+    if (!rp) return;
+    const TagItem* state = tags;
+    while (TagItem* t = NextTagItem(&state)) {
+        auto* out = (IPTR*)t->ti_Data;
+        if (!out) continue;
+        switch (t->ti_Tag) {
+        case RPTAG_Font: *out = (IPTR)rp->Font; break;
+        case RPTAG_APen: *out = (UBYTE)rp->FgPen; break;
+        case RPTAG_BPen: *out = (UBYTE)rp->BgPen; break;
+        case RPTAG_DrMd: *out = (UBYTE)rp->DrawMode; break;
+        case RPTAG_OutlinePen: *out = (UBYTE)rp->AOlPen; break;
+        case RPTAG_WriteMask: *out = rp->Mask; break;
+        case RPTAG_MaxPen: *out = 256; break;
+        case RPTAG_DrawBounds: {
+            // The bounds of what can be drawn: the layer, or the bitmap, in rast port coordinates.
+            auto* r = (Rectangle*)t->ti_Data;
+            if (rp->Layer) *r = {0, 0, (WORD)(rp->Layer->bounds.MaxX - rp->Layer->bounds.MinX), (WORD)(rp->Layer->bounds.MaxY - rp->Layer->bounds.MinY)};
+            else if (rp->BitMap) *r = {0, 0, (WORD)(bitmapWidth(rp->BitMap) - 1), (WORD)(bitmapHeight(rp->BitMap) - 1)};
+            else *r = {0, 0, -1, -1};
+            break;
+        }
+        default: break;
+        }
+    }
 }

@@ -188,3 +188,24 @@ TEST(Bitmaps, AllocationFailureGivesNull) {
     EXPECT_EQ(AllocBitMap(16, 16, 2, 0, nullptr), nullptr);
     host_reset_allocation_failures();
 }
+
+TEST(RastPorts, AttributesByTags) {
+    RastPort rp;
+    InitRastPort(&rp);
+    TextAttr ta{(STRPTR) "topaz.font", 9, 0, 0};
+    TextFont* nine = OpenFont(&ta);
+    TagItem set[] = {{RPTAG_APen, 5}, {RPTAG_BPen, 6}, {RPTAG_DrMd, JAM1}, {RPTAG_Font, (IPTR)nine},
+                     {RPTAG_WriteMask, 3}, {TAG_DONE, 0}};
+    SetRPAttrsA(&rp, set);
+    IPTR apen = 0, bpen = 0, mode = 9, font = 0, mask = 0;
+    TagItem get[] = {{RPTAG_APen, (IPTR)&apen}, {RPTAG_BPen, (IPTR)&bpen}, {RPTAG_DrMd, (IPTR)&mode},
+                     {RPTAG_Font, (IPTR)&font}, {RPTAG_WriteMask, (IPTR)&mask}, {TAG_DONE, 0}};
+    GetRPAttrsA(&rp, get);
+    EXPECT_EQ(apen, 5u);
+    EXPECT_EQ(bpen, 6u);
+    EXPECT_EQ(mode, (IPTR)JAM1);
+    EXPECT_EQ(font, (IPTR)nine);
+    EXPECT_EQ(mask, 3u);
+    EXPECT_EQ(rp.TxHeight, 9);
+    CloseFont(nine);
+}

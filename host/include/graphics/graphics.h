@@ -38,6 +38,9 @@ ULONG GetBPen(const RastPort* rp);
 ULONG GetDrMd(const RastPort* rp);
 ULONG SetWriteMask(RastPort* rp, ULONG mask);
 ULONG GetOutlinePen(const RastPort* rp);
+void SetRPAttrsA(RastPort* rp, const TagItem* tags);
+void GetRPAttrsA(RastPort* rp, const TagItem* tags);   // each ti_Data points to an IPTR to fill
+void SetOutlinePen(RastPort* rp, ULONG pen);
 void SetRast(RastPort* rp, ULONG pen);
 void Move(RastPort* rp, LONG x, LONG y);
 void Draw(RastPort* rp, LONG x, LONG y);

@@ -59,5 +59,15 @@ struct RastPort {
 // Draw modes.
 enum : UBYTE { JAM1 = 0, JAM2 = 1, COMPLEMENT = 2, INVERSVID = 4 };
 
+// SetRPAttrsA / GetRPAttrsA tags.
+#define RPTAG_Font 0x80000000UL
+#define RPTAG_APen 0x80000002UL
+#define RPTAG_BPen 0x80000003UL
+#define RPTAG_DrMd 0x80000004UL
+#define RPTAG_OutlinePen 0x80000005UL
+#define RPTAG_WriteMask 0x80000006UL
+#define RPTAG_MaxPen 0x80000007UL
+#define RPTAG_DrawBounds 0x80000008UL
+
 // RastPort.Flags.
 enum : UWORD { FRST_DOT = 0x01, ONE_DOT = 0x02, DBUFFER = 0x04, AREAOUTLINE = 0x08, NOCROSSFILL = 0x20 };
