@@ -172,3 +172,4 @@ void intuition_menu_pick(Window* w, LONG screenX, LONG screenY, UWORD menuNumber
 
 // ---- requesters.cpp
 bool intuition_window_blocked(Window* w);        // a requester is up
+void intuition_sysrequest_forget(Window* w);

@@ -77,18 +77,25 @@ std::string format(const char* fmt, const IPTR* args, const IPTR** next) {
     return out;
 }
 
-void freeSysRequest(SysRequest* sr) {
+void freeSysRequest(SysRequest* sr, bool closeWindow) {
     if (!sr) return;
     if (sr->window) {
         HostWindow* hw = host_window(sr->window);
         hw->sysRequest = nullptr;
         if (sr->gadgets) RemoveGList(sr->window, sr->gadgets, sr->count);
-        CloseWindow(sr->window);
+        if (closeWindow) CloseWindow(sr->window);
     }
     FreeVec(sr->gadgets);
     FreeVec(sr->texts);
     delete sr;
 }
+
+}  // namespace
+
+// A system requester's window closed by CloseWindow: its buttons and record go with it.
+void intuition_sysrequest_forget(Window* w) { freeSysRequest(host_window(w)->sysRequest, false); }
+
+namespace {
 
 }  // namespace
 
@@ -210,7 +217,7 @@ Window* BuildEasyRequestArgs(Window* ref, const EasyStruct* es, ULONG idcmp, con
     sr->gadgets = (Gadget*)AllocVec(sizeof(Gadget) * (ULONG)sr->count, MEMF_CLEAR);
     sr->texts = (IntuiText*)AllocVec(sizeof(IntuiText) * (ULONG)sr->count, MEMF_CLEAR);
     if (!sr->gadgets || !sr->texts) {
-        freeSysRequest(sr);
+        freeSysRequest(sr, true);
         return nullptr;
     }
     LONG gap = sr->count > 1 ? (w->GZZWidth - 16 - (buttonsW - 8 * sr->count)) / (sr->count - 1) : 0;
@@ -281,7 +288,7 @@ void FreeSysRequest(Window* w) {
     IntuitionLock lock;
     if (!intuition_window_valid(w)) return;
     SysRequest* sr = host_window(w)->sysRequest;
-    if (sr) freeSysRequest(sr);
+    if (sr) freeSysRequest(sr, true);
     else CloseWindow(w);
 }
 

@@ -420,7 +420,7 @@ void intuition_close_window(Window* w) {
         w->Flags &= ~WFLG_WINDOWACTIVE;
         host_IntuitionBase->ActiveWindow = nullptr;
     }
-    if (hw->sysRequest) FreeSysRequest(w);
+    if (hw->sysRequest) intuition_sysrequest_forget(w);
     ClearMenuStrip(w);
     Screen* s = w->WScreen;
     bool visitor = (w->Flags & WFLG_VISITOR) != 0;

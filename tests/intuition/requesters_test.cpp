@@ -66,6 +66,10 @@ TEST_F(RequesterTest, NonBlockingSystemRequesterIsAnsweredByAClick) {
     testkit_click_window(req, ok->LeftEdge + 2, ok->TopEdge + 2);
     EXPECT_EQ(SysReqHandler(req, nullptr, FALSE), 1);
     FreeSysRequest(req);
+    // Closed as a plain window, a requester's buttons and record go with it.
+    Window* again = BuildEasyRequestArgs(nullptr, &es, 0, nullptr);
+    ASSERT_NE(again, nullptr);
+    CloseWindow(again);
     // With no answer and no click the wait ends with the last button's 0.
     testkit_sysreq_timeout(30);
     EXPECT_EQ(EasyRequestArgs(nullptr, &es, nullptr, nullptr), 0);
