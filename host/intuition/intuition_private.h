@@ -38,6 +38,7 @@ struct HostScreen {
     TextFont* font;
     ULONG beepCount;
     LONG windowCount;
+    Gadget depthGadget;      // the screen's depth gadget in the title bar (FirstGadget)
 };
 
 // A window with intuition's own state.

@@ -234,6 +234,20 @@ Screen* openScreen(ScreenSpec& spec, bool workbench) {
     Move(&s->RastPort, 0, s->BarHeight);
     Draw(&s->RastPort, s->Width - 1, s->BarHeight);
 
+    // The screen's depth gadget at the right end of its title bar.
+    Gadget* depth = &hs->depthGadget;
+    depth->Width = 23;
+    depth->Height = s->BarHeight;
+    depth->LeftEdge = (WORD)(-depth->Width + 1);
+    depth->Flags = GFLG_RELRIGHT | GFLG_GADGIMAGE | GFLG_GADGHIMAGE;
+    depth->Activation = GACT_RELVERIFY | GACT_TOPBORDER;
+    depth->GadgetType = GTYP_SYSGADGET | GTYP_SCRGADGET | GTYP_SDEPTH;
+    depth->GadgetRender = NewObject(nullptr, SYSICLASS, SYSIA_Which, SDEPTHIMAGE, SYSIA_DrawInfo, dri, IA_Width,
+                                    depth->Width, IA_Height, depth->Height, TAG_DONE);
+    s->FirstGadget = depth;
+    if (depth->GadgetRender)
+        DrawImageState(&s->RastPort, (Image*)depth->GadgetRender, s->Width - depth->Width, 0, IDS_NORMAL, dri);
+
     const char* pub = spec.pubName ? spec.pubName : (workbench ? "Workbench" : nullptr);
     if (pub) {
         copyName(hs->pubName, sizeof(hs->pubName), pub);
@@ -267,6 +281,7 @@ void freeScreen(HostScreen* hs) {
     unlinkScreen(hs);
     if (hs->isPublic) Remove(&hs->pubNode.psn_Node);
     if (gWorkbench == hs) gWorkbench = nullptr;
+    if (hs->depthGadget.GadgetRender) DisposeObject((Object*)hs->depthGadget.GadgetRender);
     host_bitmap_set_colormap(hs->bitmap, nullptr);
     if (hs->ownsBitmap) FreeBitMap(hs->bitmap);
     FreeColorMap(s->ViewPort.ColorMap);

@@ -144,6 +144,14 @@ TEST_F(IntuitionTest, NotificationToIdcmpCarriesACopiedTagList) {
     EXPECT_EQ(GetTagData(PGA_Top, 0, tags), 12u);
     EXPECT_EQ(GetTagData(GA_ID, 0, tags), 3u);
     ReplyMsg(&im->ExecMessage);
+    // Mapped to ICSPECIAL_CODE, the value becomes the message's Code.
+    TagItem map[] = {{PGA_Top, ICSPECIAL_CODE}, {TAG_DONE, 0}};
+    SetGadgetAttrs((Gadget*)prop, w, nullptr, ICA_MAP, map, TAG_DONE);
+    SetGadgetAttrs((Gadget*)prop, w, nullptr, PGA_Top, 20, TAG_DONE);
+    im = (IntuiMessage*)GetMsg(w->UserPort);
+    ASSERT_NE(im, nullptr);
+    EXPECT_EQ(im->Code, 20);
+    ReplyMsg(&im->ExecMessage);
     RemoveGList(w, (Gadget*)prop, 1);
     close(w);  // takes the replied message back, and its tag list with it
     EXPECT_LE(host_allocated_blocks(), blocks);

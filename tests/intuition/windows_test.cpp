@@ -13,6 +13,8 @@ TEST_F(IntuitionTest, WorkbenchScreenIsTheDefaultPublicScreen) {
     EXPECT_GE(dri->dri_NumPens, (UWORD)(HIGHLIGHTTEXTPEN + 1));
     EXPECT_EQ(dri->dri_Font->tf_YSize, 8);
     FreeScreenDrawInfo(screen, dri);
+    ASSERT_NE(screen->FirstGadget, nullptr);
+    EXPECT_EQ(screen->FirstGadget->GadgetType & (GTYP_SYSGADGET | GTYP_SYSTYPEMASK), GTYP_SYSGADGET | GTYP_SDEPTH);
     // A screen with visitors (this fixture's lock) cannot close.
     EXPECT_FALSE(CloseWorkBench());
 }
