@@ -97,3 +97,20 @@ TEST_F(IntuitionTest, GirPortsNestAndImageChainsDrawEveryLink) {
     EXPECT_EQ(ReadPixel(w->RPort, 34, 14), dri->dri_Pens[SHADOWPEN]);  // its bottom-right corner
     DisposeObject(frame);
 }
+
+// The version knobs reach the display libraries: an older intuition or gadtools for the older paths.
+TEST(DisplayVersions, OlderLibrariesOnRequest) {
+    host_platform_start();
+    host_set_library_version("intuition.library", 37);
+    host_set_library_version("gadtools.library", 37);
+    EXPECT_EQ(OpenLibrary("intuition.library", 39), nullptr);
+    Library* in = OpenLibrary("intuition.library", 37);
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(in->lib_Version, 37);
+    Library* gt = OpenLibrary("gadtools.library", 0);
+    ASSERT_NE(gt, nullptr);
+    EXPECT_EQ(gt->lib_Version, 37);
+    CloseLibrary(gt);
+    CloseLibrary(in);
+    host_platform_stop();
+}
