@@ -35,3 +35,14 @@ void scripted_child() {
 }
 
 }  // namespace ipc_test
+
+namespace {
+
+// The platform goes down after the last test, so nothing it made outlives the program.
+class PlatformEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { host_platform_stop(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_platform = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+
+}  // namespace
