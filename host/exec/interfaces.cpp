@@ -9,7 +9,7 @@
 
 namespace {
 
-std::map<std::string, int> g_failInterface;
+auto& g_failInterface = *new std::map<std::string, int>;
 
 ULONG genericObtain(Interface* self) { return std::atomic_ref<ULONG>(self->Data.RefCount).fetch_add(1) + 1; }
 ULONG genericRelease(Interface* self) {

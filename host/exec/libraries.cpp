@@ -17,19 +17,21 @@ UWORD execVersion = 50;
 
 namespace {
 
-std::unordered_map<const Library*, std::unique_ptr<LibraryRecord>> g_records;
+// exec's own bookkeeping is never destroyed: threads may still call exec while the process
+// exits, and what it refers to stays reachable for the leak checker.
+auto& g_records = *new std::unordered_map<const Library*, std::unique_ptr<LibraryRecord>>;
 
 // Host library definitions outlive exec's stop and start: the platform defines them once.
 std::map<std::string, const HostLibraryDef*>& definitions() {
-    static std::map<std::string, const HostLibraryDef*> defs;
+    static auto& defs = *new std::map<std::string, const HostLibraryDef*>;
     return defs;
 }
 std::vector<std::unique_ptr<HostLibraryDef>>& plainDefinitions() {
-    static std::vector<std::unique_ptr<HostLibraryDef>> defs;
+    static auto& defs = *new std::vector<std::unique_ptr<HostLibraryDef>>;
     return defs;
 }
 std::vector<std::unique_ptr<std::string>>& plainNames() {
-    static std::vector<std::unique_ptr<std::string>> names;
+    static auto& names = *new std::vector<std::unique_ptr<std::string>>;
     return names;
 }
 
@@ -38,7 +40,7 @@ struct Knobs {
     std::map<std::string, bool> absent;
     std::map<std::string, int> failOpens;
 };
-Knobs g_knobs;
+Knobs& g_knobs = *new Knobs;
 
 bool takeFailure(std::map<std::string, int>& counts, CONST_STRPTR name) {
     auto it = counts.find(baseName(name));

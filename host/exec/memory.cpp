@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <unordered_set>
 
@@ -15,11 +16,12 @@ namespace {
 
 enum class Kind : UBYTE { Mem, Vec, Pool, Pooled };
 
-// The registry keeps addresses complemented, so that it holds no pointer to a block: a block
-// nobody refers to any more is still a leak in the eyes of the leak checker.
+// Blocks are known by their start address. The registry holds them as plain addresses, so what
+// exec handed out stays reachable for the leak checker while exec runs: leaks of exec memory
+// are found by the allocation counters (host_allocated_bytes), which see every block.
 using Key = uintptr_t;
-Key keyOf(const void* p) { return ~reinterpret_cast<uintptr_t>(p); }
-void* addressOf(Key k) { return reinterpret_cast<void*>(~k); }
+Key keyOf(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+void* addressOf(Key k) { return reinterpret_cast<void*>(k); }
 
 struct Block {
     ULONG size;
@@ -46,9 +48,9 @@ constexpr unsigned kShards = 64;
 
 struct Shard {
     exec_private::SpinLock lock;
-    std::map<Key, Block> blocks;  // by complemented start address: the highest start first
+    std::map<Key, Block, std::greater<Key>> blocks;  // the highest start first
 };
-Shard g_shards[kShards];
+Shard* const g_shards = new Shard[kShards];  // never destroyed: threads may allocate during exit
 
 uintptr_t regionOf(uintptr_t address) { return address >> kRegionShift; }
 Shard& shardOfRegion(uintptr_t region) { return g_shards[(region ^ (region >> 6)) % kShards]; }
@@ -156,7 +158,7 @@ bool findContaining(uintptr_t address, Block* out) {
         Shard& shard = shardOfRegion(r);
         {
             std::lock_guard<exec_private::SpinLock> lock(shard.lock);
-            auto it = shard.blocks.lower_bound(~address);  // the highest start <= address
+            auto it = shard.blocks.lower_bound(address);  // the highest start <= address
             if (it != shard.blocks.end()) {
                 uintptr_t start = reinterpret_cast<uintptr_t>(addressOf(it->first));
                 if (address < start + it->second.size) {

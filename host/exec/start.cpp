@@ -11,7 +11,7 @@ constexpr ULONG kExecSlots = 140;
 char g_execName[] = "exec.library";
 char g_execId[] = "exec.library (host)";
 
-std::recursive_mutex g_startMutex;
+std::recursive_mutex& g_startMutex = *new std::recursive_mutex;
 
 void newLists(ExecBase* exec) {
     struct {

@@ -39,8 +39,8 @@ struct ThreadTask {
 };
 thread_local ThreadTask t_current;
 
-std::mutex g_countMutex;
-std::condition_variable g_countChanged;
+std::mutex& g_countMutex = *new std::mutex;
+std::condition_variable& g_countChanged = *new std::condition_variable;
 int g_running = 0;
 
 Task* newTaskRecord(char* name) {

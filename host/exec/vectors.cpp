@@ -14,7 +14,7 @@ constexpr UWORD kJmp = 0x4EF9;
 
 std::array<std::atomic<Vector68k>, kMaxVectors> g_vectors{};
 std::mutex g_registryMutex;
-std::unordered_map<Vector68k, ULONG> g_numbers;
+auto& g_numbers = *new std::unordered_map<Vector68k, ULONG>;  // never destroyed, like the vectors
 ULONG g_nextNumber = 1;  // 0 is "no vector"
 
 JumpSlot* slotOf(Library* library, LONG offset) {
