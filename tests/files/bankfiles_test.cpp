@@ -257,4 +257,41 @@ TEST_F(BankFilesTest, SecondWindowChunkStartsTheBankAgain) {
     EXPECT_EQ(strlen(bank->backpic), 255u) << "the picture name always ends inside its field";
     L_CloseButtonBank(bank);
 }
+TEST_F(BankFilesTest, OldFunctionsGetAQualifierMask) {
+    struct Case {
+        UWORD qual;
+        ULONG flags2;
+        UWORD mask, same;
+    };
+    const Case cases[] = {
+        {0x11, 0, 0xFFFF, 5},       // left shift and left alt
+        {0x20, 0, 0xFFFF, 4},       // right alt
+        {0x02, 0, 0xFFFF, 1},       // right shift
+        {0x04, 0, 0xFFFF, 0},       // caps lock alone
+        {0x11, ZFNF2_QualMask, 0x1234, 2},  // current form: kept as stored
+    };
+    Bytes file;
+    for (const Case& c : cases)
+        file += chunk("FUNC", be32(0) + be32(c.flags2) + be32(0) + be16(0x45) + be16(c.qual) + be16(0) + be16(0x1234) + be16(2) +
+                                  cstr("x") + hex("00 05"));
+    put("funcs", form("ZARN", file));
+    std::string p = path("funcs");
+    IFFHandle* iff = L_IFFOpen(p.data(), MODE_OLDFILE, ID_ZARN);
+    ASSERT_NE(iff, nullptr);
+    APTR memory = L_NewMemHandle(0, 0, MEMF_CLEAR);
+    List list;
+    NewList(&list);
+    for (const Case& c : cases) {
+        ASSERT_EQ(L_IFFNextChunk(iff, ID_FUNC), ID_FUNC);
+        Cfg_Function* f = L_ReadFunction(iff, memory, &list, nullptr);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(list.lh_TailPred, &f->node) << "appended to the list";
+        EXPECT_EQ(f->function.qual_mask, c.mask) << c.qual;
+        EXPECT_EQ(f->function.qual_same, c.same) << c.qual;
+        EXPECT_TRUE(f->function.flags2 & ZFNF2_QualMask);
+        EXPECT_EQ(((Cfg_Instruction*)f->instructions.mlh_Head)->type, INST_LABEL);
+    }
+    L_IFFClose(iff);
+    L_FreeMemHandle(memory);
+}
 }  // namespace

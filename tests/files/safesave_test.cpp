@@ -170,17 +170,19 @@ TEST_F(SafeSaveTest, EveryAllocationFailureLeavesOneWholeFile) {
     ASSERT_EQ(L_SaveButtonBank(b, (char*)"T:reference"), 0);
     const Bytes complete = get("reference");
     int failed = 0;
-    for (ULONG skip = 0; skip < 120; skip++) {
-        put("config", kOldFile);
-        size_t blocks = host_allocated_blocks();
-        host_fail_allocations(1, skip);
-        LONG result = L_SaveButtonBank(b, (char*)"T:config");
-        host_reset_allocation_failures();
-        EXPECT_EQ(host_allocated_blocks(), blocks) << "allocation " << skip;
-        EXPECT_EQ(get("config"), result == 0 ? complete : kOldFile) << "allocation " << skip << ", result " << result;
-        EXPECT_EQ(listing(), "config reference") << "allocation " << skip;
-        failed += result != 0;
-    }
+    // One allocation fails, or every allocation from that one on.
+    for (int count : {1, 1000})
+        for (ULONG skip = 0; skip < 24; skip++) {
+            put("config", kOldFile);
+            size_t blocks = host_allocated_blocks();
+            host_fail_allocations(count, skip);
+            LONG result = L_SaveButtonBank(b, (char*)"T:config");
+            host_reset_allocation_failures();
+            EXPECT_EQ(host_allocated_blocks(), blocks) << "allocation " << skip;
+            EXPECT_EQ(get("config"), result == 0 ? complete : kOldFile) << "allocation " << skip << ", result " << result;
+            EXPECT_EQ(listing(), "config reference") << "allocation " << skip;
+            failed += result != 0;
+        }
     EXPECT_GT(failed, 0);
     L_CloseButtonBank(b);
 }
