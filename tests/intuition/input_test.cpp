@@ -2,6 +2,7 @@
 // menus, activation and keys.
 #include <string>
 #include "intuition_env.h"
+#include "testkit/clock.h"
 #include "utility/utility.h"
 
 namespace {
@@ -327,4 +328,35 @@ TEST_F(IntuitionTest, CustomGadgetResultsAndTheWaysAnActivationEnds) {
     RemoveGList(w, (Gadget*)g, 1);
     DisposeObject(g);
     EXPECT_TRUE(FreeClass(cl));
+}
+
+
+TEST_F(IntuitionTest, TicksFollowTheVirtualClock) {
+    testkit_clock_virtual();
+    testkit_input_idle();  // the tick count starts here
+    Window* w = open(WA_Left, 0, WA_Top, 0, WA_Width, 200, WA_Height, 100, WA_Activate, TRUE,
+                     WA_IDCMP, IDCMP_INTUITICKS | IDCMP_IDCMPUPDATE, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    Object* button = NewObject(nullptr, BUTTONGCLASS, GA_ID, 2, GA_Left, 10, GA_Top, 10, GA_Width, 30, GA_Height, 12,
+                               ICA_TARGET, ICTARGET_IDCMP, TAG_DONE);
+    ASSERT_NE(button, nullptr);
+    AddGList(w, (Gadget*)button, (ULONG)~0, 1, nullptr);
+    testkit_input_idle();
+    takeMessages(w->UserPort);
+    testkit_mouse_press(20, 15);  // held: the button repeats on every tick
+    takeMessages(w->UserPort);
+    testkit_clock_advance_micros(350000);
+    testkit_input_idle();
+    auto msgs = takeMessages(w->UserPort);
+    size_t ticks = 0, updates = 0;
+    for (auto& m : msgs) {
+        if (m.cls == IDCMP_INTUITICKS) ++ticks;
+        if (m.cls == IDCMP_IDCMPUPDATE) ++updates;
+    }
+    EXPECT_EQ(updates, 3u);  // three ticks in 350 ms
+    EXPECT_EQ(ticks, 1u);    // one tick message waits at a time
+    testkit_mouse_release(20, 15);
+    RemoveGList(w, (Gadget*)button, 1);
+    DisposeObject(button);
+    testkit_clock_real();
 }
