@@ -209,3 +209,30 @@ TEST(RastPorts, AttributesByTags) {
     EXPECT_EQ(rp.TxHeight, 9);
     CloseFont(nine);
 }
+
+TEST_P(Drawing, AreaFillsPolygonsAndEllipses) {
+    UBYTE buffer[5 * 8];
+    AreaInfo ai;
+    InitArea(&ai, buffer, 8);
+    rp.AreaInfo = &ai;
+    SetAPen(&rp, 2);
+    EXPECT_EQ(AreaMove(&rp, 0, 0), 0);
+    EXPECT_EQ(AreaDraw(&rp, 6, 0), 0);
+    EXPECT_EQ(AreaDraw(&rp, 0, 6), 0);
+    EXPECT_EQ(AreaEllipse(&rp, 12, 3, 2, 2), 0);
+    EXPECT_EQ(AreaEnd(&rp), 0);
+    EXPECT_EQ(ai.Count, 0);
+    EXPECT_EQ(pens(0, 0, 16, 7),
+              "2222222000000000\n"
+              "2222220000002000\n"
+              "2222200000222220\n"
+              "2222000000222220\n"
+              "2220000000222220\n"
+              "2200000000002000\n"
+              "2000000000000000\n");
+    for (int i = 0; i < 8; ++i) AreaDraw(&rp, i, i);
+    EXPECT_EQ(AreaDraw(&rp, 9, 9), -1);   // the table is full
+    EXPECT_EQ(AreaEllipse(&rp, 1, 1, 1, 1), -1);
+    rp.AreaInfo = nullptr;
+    EXPECT_EQ(AreaMove(&rp, 0, 0), -1);
+}

@@ -60,6 +60,15 @@ LONG ReadPixelArray8(RastPort* rp, ULONG xStart, ULONG yStart, ULONG xStop, ULON
 LONG WritePixelArray8(RastPort* rp, ULONG xStart, ULONG yStart, ULONG xStop, ULONG yStop, const UBYTE* array,
                       RastPort* tempRp);
 
+// Area fills: polygons and ellipses collected in an AreaInfo (5 bytes of buffer per vector) and
+// filled by AreaEnd with the area pattern, even-odd, edges included. TmpRas is not needed here.
+void InitArea(AreaInfo* areaInfo, APTR buffer, LONG maxVectors);
+LONG AreaMove(RastPort* rp, LONG x, LONG y);      // 0, or -1 when the table is full
+LONG AreaDraw(RastPort* rp, LONG x, LONG y);
+LONG AreaEllipse(RastPort* rp, LONG cx, LONG cy, LONG a, LONG b);
+LONG AreaEnd(RastPort* rp);
+#define AreaCircle(rp, cx, cy, r) AreaEllipse(rp, cx, cy, r, r)
+
 // Blits. A minterm is the blitter's truth table over source B and destination C (A is the mask:
 // all ones except in BltMaskBitMapRastPort): bit 7 is ABC, bit 6 ABc, ... bit 0 abc.
 LONG BltBitMap(const BitMap* src, LONG srcX, LONG srcY, BitMap* dest, LONG destX, LONG destY, LONG width,
