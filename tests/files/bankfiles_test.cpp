@@ -294,4 +294,41 @@ TEST_F(BankFilesTest, OldFunctionsGetAQualifierMask) {
     L_IFFClose(iff);
     L_FreeMemHandle(memory);
 }
+TEST_F(BankFilesTest, StartMenuRecordMatchesTheStoredLayout) {
+    Cfg_ButtonBank* bank = L_NewButtonBank(FALSE, 0);
+    strcpy(bank->window.name, "Menu");
+    bank->startmenu = (CFG_STRT*)L_AllocMemH(bank->memory, sizeof(CFG_STRT));
+    CFG_STRT* menu = bank->startmenu;
+    memset(menu, 0, sizeof(*menu));
+    strcpy(menu->label, "Start");
+    strcpy(menu->image, "Images/start.iff");
+    menu->flags = 0x1;
+    menu->fpen = 3;
+    menu->label_fpen = 4;
+    menu->sel_fpen = 5;
+    menu->pad1 = 6;
+    menu->pad[0] = 7;
+    strcpy(menu->label_fontname, "topaz.font");
+    menu->label_fontsize = 8;
+    ASSERT_EQ(save(bank, "menu"), 0);
+    EXPECT_EQ(menu->flags, 0x101u) << "a saved start menu is in the current form";
+    const Bytes strt = field("Start", 40) +               //   0 label
+                       field("Images/start.iff", 256) +   //  40 image
+                       hex("00 00 01 01") +               // 296 flags: ZSMF_Converted and the caller's bit
+                       hex("00 03  00 04  00 05  00 06") +  // 300 fpen, label_fpen, sel_fpen, pad1
+                       hex("00 00 00 07") + zeros(28) +   // 308 pad[8]
+                       field("topaz.font", 40) +          // 340 label_fontname
+                       hex("00 08");                      // 380 label_fontsize
+    const Bytes file = get("menu");
+    EXPECT_EQ(file.substr(12 + 8 + 80, 8 + 382), chunk("STRT", strt));
+    L_CloseButtonBank(bank);
+
+    bank = open("menu");
+    ASSERT_NE(bank, nullptr);
+    ASSERT_NE(bank->startmenu, nullptr);
+    EXPECT_STREQ(bank->startmenu->image, "Images/start.iff");
+    EXPECT_EQ(bank->startmenu->sel_fpen, 5) << "a converted menu keeps its pens";
+    EXPECT_EQ(bank->startmenu->label_fontsize, 8);
+    L_CloseButtonBank(bank);
+}
 }  // namespace
