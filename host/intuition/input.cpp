@@ -454,6 +454,7 @@ void handleButton(const Queued& q) {
                 s.menuMode = true;
                 s.menuWindow = w;
                 w->Flags |= WFLG_MENUSTATE;
+                intuition_menu_track(w, s.mouseX, s.mouseY, true);
                 return;
             }
             if (w && !intuition_window_blocked(w)) postMouseButtons(w, MENUDOWN, qual);
@@ -477,6 +478,10 @@ void handleButton(const Queued& q) {
 
 void handleMove(const Queued& q) {
     updateMouse(q.x, q.y);
+    if (S().menuMode) {
+        intuition_menu_track(S().menuWindow, q.x, q.y, false);
+        return;
+    }
     InputEvent ie;
     fillEvent(ie, IECLASS_RAWMOUSE, IECODE_NOBUTTON, qualifierNow(q.qualifier), q.x, q.y);
     bool reuse = false;

@@ -170,6 +170,7 @@ void intuition_prop_drag(PropInfo* pi, const IBox& box, LONG x, LONG y, const Pr
 
 // ---- menus.cpp
 void intuition_menu_pick(Window* w, LONG screenX, LONG screenY, UWORD menuNumber);
+void intuition_menu_track(Window* w, LONG screenX, LONG screenY, bool start);
 
 // ---- requesters.cpp
 bool intuition_window_blocked(Window* w);        // a requester is up

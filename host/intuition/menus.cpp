@@ -5,6 +5,9 @@
 
 namespace {
 
+// The menu whose items are open: the last title the pointer was over while the button is held.
+LONG gOpenMenu = -1;
+
 MenuItem* nthItem(MenuItem* first, UWORD n) {
     for (MenuItem* it = first; it; it = it->NextItem, --n) {
         if (n == 0) return it;
@@ -40,6 +43,7 @@ UWORD numberAt(Window* w, LONG x, LONG y, Menu** menuOut, MenuItem** listOut, Me
     LONG top = itemBoxTop(s);
     UWORD menuNum = 0;
     for (Menu* m = w->MenuStrip; m; m = m->NextMenu, ++menuNum) {
+        if (gOpenMenu >= 0 && menuNum != gOpenMenu) continue;
         UWORD itemNum = 0;
         for (MenuItem* it = m->FirstItem; it; it = it->NextItem, ++itemNum) {
             LONG ix = m->LeftEdge + it->LeftEdge, iy = top + it->TopEdge;
@@ -64,6 +68,20 @@ UWORD numberAt(Window* w, LONG x, LONG y, Menu** menuOut, MenuItem** listOut, Me
 }
 
 }  // namespace
+
+// Pointer moves while the menu button is held: over a title, that menu opens.
+void intuition_menu_track(Window* w, LONG screenX, LONG screenY, bool start) {
+    IntuitionLock lock;
+    if (start) gOpenMenu = -1;
+    if (!w || !w->MenuStrip || screenY < 0 || screenY > w->WScreen->BarHeight) return;
+    LONG n = 0;
+    for (Menu* m = w->MenuStrip; m; m = m->NextMenu, ++n) {
+        if (screenX >= m->LeftEdge && screenX < m->LeftEdge + m->Width) {
+            gOpenMenu = n;
+            return;
+        }
+    }
+}
 
 BOOL SetMenuStrip(Window* w, Menu* menu) {
     IntuitionLock lock;
@@ -117,7 +135,8 @@ void intuition_menu_pick(Window* w, LONG screenX, LONG screenY, UWORD menuNumber
     MenuItem* it = nullptr;
     UWORD number = menuNumber;
     if (number == MENUNULL) {
-        number = numberAt(w, screenX, screenY, &m, &list, &it);
+        number = gOpenMenu >= 0 ? numberAt(w, screenX, screenY, &m, &list, &it) : (UWORD)MENUNULL;
+        gOpenMenu = -1;
     } else {
         m = nthMenu(w->MenuStrip, (UWORD)MENUNUM(number));
         it = ItemAddress(w->MenuStrip, number);

@@ -360,3 +360,30 @@ TEST_F(IntuitionTest, TicksFollowTheVirtualClock) {
     DisposeObject(button);
     testkit_clock_real();
 }
+
+TEST_F(IntuitionTest, MenuPickTakesTheOpenMenusItemsOnly) {
+    MenuItem wide{};  // the first menu's item reaches under the second title
+    wide.Width = 200;
+    wide.Height = 10;
+    wide.Flags = ITEMENABLED;
+    MenuItem narrow = wide;
+    narrow.Width = 60;
+    Menu second{nullptr, 100, 0, 60, 10, MENUENABLED, "Second", &narrow, 0, 0, 0, 0};
+    Menu first{&second, 10, 0, 60, 10, MENUENABLED, "First", &wide, 0, 0, 0, 0};
+    Window* w = open(WA_Width, 300, WA_Height, 100, WA_Activate, TRUE, WA_IDCMP, IDCMP_MENUPICK, TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    SetMenuStrip(w, &first);
+    testkit_input_idle();
+    ASSERT_TRUE(testkit_pick_menu(w, FULLMENUNUM(1, 0, NOSUB)));
+    LONG y = screen->BarHeight + 1 + 5;
+    testkit_right_press(30, 5);       // open the first menu
+    testkit_right_release(120, y);    // its wide item, under the second title
+    testkit_right_press(30, 5);
+    testkit_right_release(30, 5);     // let go on the bar: nothing
+    auto msgs = takeMessages(w->UserPort);
+    ASSERT_EQ(msgs.size(), 3u);
+    EXPECT_EQ(msgs[0].code, FULLMENUNUM(1, 0, NOSUB));
+    EXPECT_EQ(msgs[1].code, FULLMENUNUM(0, 0, NOSUB));
+    EXPECT_EQ(msgs[2].code, MENUNULL);
+    ClearMenuStrip(w);
+}
