@@ -110,9 +110,9 @@ void FontExtent(const TextFont* font, struct TextExtent* extent) {
                          (WORD)((LONG)font->tf_YSize - font->tf_Baseline - 1)};
 }
 
-ULONG TextFit(RastPort* rp, CONST_STRPTR string, ULONG count, const struct TextExtent* extent,
+ULONG TextFit(RastPort* rp, CONST_STRPTR string, ULONG count, struct TextExtent* extent,
               const struct TextExtent* constrainingExtent, LONG direction, ULONG widthLimit, ULONG heightLimit) {
-    struct TextExtent* out = (struct TextExtent*)extent;
+    struct TextExtent* out = extent;
     if (out) *out = {};
     if (!rp || !rp->Font || !string || rp->Font->tf_YSize > heightLimit) return 0;
     LONG step = direction < 0 ? -1 : 1;

@@ -97,7 +97,7 @@ ULONG AskSoftStyle(RastPort* rp);
 LONG Text(RastPort* rp, CONST_STRPTR string, ULONG count);
 WORD TextLength(RastPort* rp, CONST_STRPTR string, ULONG count);
 // TextExtent(rp, string, count, extent) is declared with the record (graphics/text.h).
-ULONG TextFit(RastPort* rp, CONST_STRPTR string, ULONG count, const struct TextExtent* extent,
+ULONG TextFit(RastPort* rp, CONST_STRPTR string, ULONG count, struct TextExtent* extent,
               const struct TextExtent* constrainingExtent, LONG direction, ULONG widthLimit, ULONG heightLimit);
 void FontExtent(const TextFont* font, struct TextExtent* extent);
 ULONG WeighTAMatch(const TextAttr* req, const TextAttr* target, const TagItem* tags);
