@@ -1,0 +1,3 @@
+// Display mode ids (kept with the rest of the display database).
+#pragma once
+#include "graphics/displayinfo.h"

@@ -1,0 +1,3 @@
+// Rast port attribute tags (kept with the rast port).
+#pragma once
+#include "graphics/rastport.h"
