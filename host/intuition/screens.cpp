@@ -130,7 +130,9 @@ void fail(ScreenSpec& spec, ULONG code) {
 Screen* openScreen(ScreenSpec& spec, bool workbench) {
     IntuitionLock lock;
     ensurePubList();
-    if (spec.depth < 1 || spec.depth > 8) {
+    // Planar up to 8 planes; 15, 16, 24 and 32 make a true-colour screen.
+    bool trueColour = spec.depth > 8;
+    if (spec.depth < 1 || (trueColour && spec.depth != 15 && spec.depth != 16 && spec.depth != 24 && spec.depth != 32)) {
         fail(spec, OSERR_TOODEEP);
         return nullptr;
     }
@@ -151,7 +153,7 @@ Screen* openScreen(ScreenSpec& spec, bool workbench) {
         bm = AllocBitMap(spec.width, spec.height, spec.depth, BMF_CLEAR | BMF_DISPLAYABLE, nullptr);
         hs->ownsBitmap = true;
     }
-    ColorMap* cm = GetColorMap(1 << spec.depth);
+    ColorMap* cm = GetColorMap(trueColour ? 256 : 1 << spec.depth);
     TextAttr topaz = {(STRPTR) "topaz.font", 8, 0, 0};
     const TextAttr* want = spec.font ? spec.font : &topaz;
     TextFont* font = OpenFont(want);

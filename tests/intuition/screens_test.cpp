@@ -1,6 +1,7 @@
 // Screens, the replaceable vectors, GIR ports and image chains.
 #include "intuition_env.h"
 #include "graphics/graphics.h"
+#include "graphics/hostgfx.h"
 
 namespace {
 
@@ -96,6 +97,21 @@ TEST_F(IntuitionTest, GirPortsNestAndImageChainsDrawEveryLink) {
     EXPECT_EQ(ReadPixel(w->RPort, 25, 5), dri->dri_Pens[SHINEPEN]);     // the frame's top-left edge
     EXPECT_EQ(ReadPixel(w->RPort, 34, 14), dri->dri_Pens[SHADOWPEN]);  // its bottom-right corner
     DisposeObject(frame);
+}
+
+TEST_F(IntuitionTest, TrueColourScreenDrawsThroughItsColourMap) {
+    Screen* s = OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 24, SA_DisplayID, HOST_RTG_800x600_ID,
+                               TAG_DONE);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(host_bitmap_is_truecolor(s->RastPort.BitMap));
+    Window* w = open(WA_CustomScreen, s, WA_Left, 10, WA_Top, 10, WA_Width, 100, WA_Height, 60, WA_Title, "RTG", TAG_DONE);
+    ASSERT_NE(w, nullptr);
+    SetAPen(w->RPort, 3);
+    RectFill(w->RPort, 20, 20, 30, 30);
+    EXPECT_EQ(host_bitmap_rgb(s->RastPort.BitMap, 35, 35, s->ViewPort.ColorMap), 0x6688BBu);
+    close(w);
+    EXPECT_TRUE(CloseScreen(s));
+    EXPECT_EQ(OpenScreenTags(nullptr, SA_Depth, 12, TAG_DONE), nullptr);
 }
 
 // The version knobs reach the display libraries: an older intuition or gadtools for the older paths.
