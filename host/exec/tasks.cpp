@@ -216,7 +216,7 @@ Task* currentTask() {
 Task* makeMainTask() {
     static char mainName[] = "main";
     static Task record;
-    static HostTask host;
+    static HostTask& host = *new HostTask;  // never destroyed: a detached thread may still wake it
     std::memset(&record, 0, sizeof(record));
     record.tc_Node.ln_Type = NT_TASK;
     record.tc_Node.ln_Name = mainName;
