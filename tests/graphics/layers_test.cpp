@@ -176,6 +176,22 @@ TEST_P(Layers, EraseRectAndScrollUseTheBackFillHook) {
     EXPECT_EQ(screenPens(4, 4, 10, 1), "3333333399\n");
 }
 
+TEST_P(Layers, ScrollingInWhatWasHiddenDamagesASimpleLayer) {
+    Layer* l = CreateUpfrontLayer(&li, screen, 0, 0, 15, 1, LAYERSIMPLE, nullptr);
+    Layer* cover = CreateUpfrontLayer(&li, screen, 8, 0, 15, 1, LAYERSIMPLE, nullptr);
+    ASSERT_TRUE(l && cover);
+    SetAPen(l->rp, 2);
+    RectFill(l->rp, 0, 0, 15, 1);
+    SetBPen(l->rp, 0);
+    ScrollRaster(l->rp, 4, 0, 0, 0, 15, 1);   // columns 8..11 come from under the cover
+    EXPECT_TRUE(l->Flags & LAYERREFRESH);
+    std::vector<Rectangle> damage = damageOf(l);
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0].MinX, 4);
+    EXPECT_EQ(damage[0].MaxX, 7);
+    EXPECT_EQ(screenPens(0, 0, 8, 1), "22220000\n");
+}
+
 TEST_P(Layers, ClipRegionLimitsDrawing) {
     Layer* l = CreateUpfrontLayer(&li, screen, 2, 2, 11, 5, LAYERSIMPLE, nullptr);
     Region* region = NewRegion();
