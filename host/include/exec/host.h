@@ -41,24 +41,27 @@ const HostLibraryDef* host_find_library_def(CONST_STRPTR name);
 // A library with only the standard vectors, for a library whose functions nobody calls yet.
 void host_define_plain_library(const char* name, UWORD version, UWORD revision);
 
-// Knobs.
-void host_set_library_version(CONST_STRPTR name, UWORD version);  // for the next creation
-void host_set_library_present(CONST_STRPTR name, bool present);   // absent: OpenLibrary fails
-void host_fail_open(CONST_STRPTR name, int count);                // the next count opens fail
-void host_fail_interface(CONST_STRPTR name, int count);           // GetInterface on it fails
+// Knobs. Names may carry a path; the file part counts.
+void host_set_library_version(CONST_STRPTR name, UWORD version);  // for the next creation (and a loaded one now)
+void host_set_library_present(CONST_STRPTR name, bool present);   // absent: OpenLibrary fails (an unopened
+                                                                  // loaded library is expunged)
+void host_fail_open(CONST_STRPTR name, int count);                // the next count opens fail (devices too)
+void host_fail_interface(CONST_STRPTR name, int count);           // the next count GetInterface calls fail
 void host_set_exec_version(UWORD version);
-void host_reset_knobs();
+void host_reset_knobs();  // every knob above and the allocation knobs below
 
 // Memory knobs: the next `count` allocations fail; or every allocation of exactly `size` bytes.
 void host_fail_allocations(int count, ULONG fromNth = 0);
 void host_fail_allocation_size(ULONG size);
 void host_reset_allocation_failures();
-// Run the low-memory handlers as exec does when memory runs short; returns what they said.
+// Run the low-memory handlers as exec does when memory runs short (each once, in priority order);
+// returns MEM_TRY_AGAIN if any said so, else MEM_ALL_DONE if any said so, else MEM_DID_NOTHING.
 LONG host_low_memory(ULONG requestSize, ULONG flags);
 // Bytes and blocks currently allocated through exec (for leak checks).
 size_t host_allocated_bytes();
 size_t host_allocated_blocks();
 
-// Tasks: how many tasks (threads) exec is running, and wait until only `count` remain.
+// Tasks: how many tasks started by AddTask are still running (threads exec did not start are
+// not counted), and wait until at most `count` remain (false on timeout).
 int host_task_count();
 bool host_wait_tasks(int count, int timeoutMs);
