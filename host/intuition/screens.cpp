@@ -4,6 +4,8 @@
 #include "graphics/hostgfx.h"
 #include "utility/utility.h"
 
+void intuition_close_window(Window* w);  // windows.cpp
+
 namespace {
 
 // The Workbench palette (eight pens) and its pens by DrawInfo index.
@@ -319,8 +321,9 @@ void intuition_close_all_screens() {
     IntuitionLock lock;
     IntuitionBase* ib = host_IntuitionBase;
     if (!ib) return;
+    // At the end nobody's replacement runs: the windows close directly.
     while (Screen* s = ib->FirstScreen) {
-        while (s->FirstWindow) CloseWindow(s->FirstWindow);
+        while (s->FirstWindow) intuition_close_window(s->FirstWindow);
         freeScreen(host_screen(s));
     }
 }
