@@ -166,12 +166,16 @@ struct ReleaseAtEnd {
     ~ReleaseAtEnd() { release_process(hp); }
 };
 
-// The code every process starts with: its entry, then its exit code.
+// The code every process starts with: its entry, then its exit code; it ends through exec's
+// RemTask vector, as every task does, so a replacement of RemTask sees processes end.
 void process_main() {
     HostProcess* hp = (HostProcess*)FindTask(nullptr);
-    ReleaseAtEnd release{hp};
-    hp->entry();
-    if (hp->proc.pr_ExitCode) hp->proc.pr_ExitCode();
+    {
+        ReleaseAtEnd release{hp};  // also when the entry ends itself with RemTask(NULL)
+        hp->entry();
+        if (hp->proc.pr_ExitCode) hp->proc.pr_ExitCode();
+    }
+    RemTask(nullptr);
 }
 
 // What the caller handed over goes into the record (only once the process surely starts is any

@@ -106,19 +106,27 @@ TEST_F(Processes, DefaultsWithoutCli) {
     EXPECT_FALSE(g_seen.has_cli);
 }
 
-TEST_F(Processes, ProcessCreationGoesThroughTheAddTaskVector) {
-    static std::atomic<int> calls{0};
-    static Vector68k original = nullptr;
-    calls = 0;
-    Vector68k counting = [](Regs68k* regs) -> IPTR {
-        ++calls;
-        return original(regs);
+TEST_F(Processes, ProcessesStartAndEndThroughExecsVectors) {
+    static std::atomic<int> adds{0}, removes{0};
+    static Vector68k add_task = nullptr, rem_task = nullptr;
+    adds = removes = 0;
+    Vector68k counting_add = [](Regs68k* regs) -> IPTR {
+        ++adds;
+        return add_task(regs);
     };
-    original = (Vector68k)SetFunction(&SysBase->LibNode, LVO_AddTask, (APTR)counting);
+    Vector68k counting_rem = [](Regs68k* regs) -> IPTR {
+        ++removes;
+        return rem_task(regs);
+    };
+    add_task = (Vector68k)SetFunction(&SysBase->LibNode, LVO_AddTask, (APTR)counting_add);
+    rem_task = (Vector68k)SetFunction(&SysBase->LibNode, LVO_RemTask, (APTR)counting_rem);
     Process* proc = CreateNewProcTags({{NP_Entry, (IPTR)record_self}});
-    SetFunction(&SysBase->LibNode, LVO_AddTask, (APTR)original);
+    EXPECT_TRUE(ipc_test::tasks_back_to(tasks_before_));
+    SetFunction(&SysBase->LibNode, LVO_AddTask, (APTR)add_task);
+    SetFunction(&SysBase->LibNode, LVO_RemTask, (APTR)rem_task);
     EXPECT_NE(proc, nullptr);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(removes, 1);
 }
 
 TEST_F(Processes, EndingUnderForbidOrByRemTaskReleasesEverything) {
