@@ -165,6 +165,37 @@ TEST_F(LibraryTest, EveryHostLibraryHasAGenericMainInterface) {
     CloseLibrary(lib);
 }
 
+int g_patchedOpens = 0;
+Vector68k g_realOpen = nullptr;
+IPTR countingOpen(Regs68k* regs) {
+    ++g_patchedOpens;
+    return g_realOpen(regs);
+}
+
+TEST_F(LibraryTest, OpenGoesThroughTheLibrarysOwnVectorAndAddedInterfacesAreFound) {
+    static HostLibraryDef def = makeDef("patched.library", 2);
+    host_define_library(&def);
+    Library* lib = OpenLibrary("patched.library", 0);
+    ASSERT_NE(lib, nullptr);
+    g_realOpen = reinterpret_cast<Vector68k>(SetFunction(lib, LVO_LIB_OPEN, reinterpret_cast<APTR>(countingOpen)));
+    ASSERT_NE(g_realOpen, nullptr);
+    g_patchedOpens = 0;
+    EXPECT_EQ(OpenLibrary("patched.library", 0), lib);
+    EXPECT_EQ(g_patchedOpens, 1);
+    EXPECT_EQ(lib->lib_OpenCnt, 2);
+    CloseLibrary(lib);
+    CloseLibrary(lib);
+
+    static Interface extra{};
+    extra.Data.Link.ln_Name = const_cast<char*>("extra");
+    extra.Data.Version = 3;
+    AddInterface(lib, &extra);
+    EXPECT_EQ(extra.Data.LibBase, lib);
+    EXPECT_EQ(GetInterface(lib, "extra", 2, nullptr), &extra);
+    EXPECT_EQ(GetInterface(lib, "extra", 4, nullptr), nullptr);
+    DropInterface(&extra);  // no Release method: nothing happens
+}
+
 // A library in the AmigaOS 4 style: a resident tag with creation tags, a manager interface and
 // a main interface, and 68k trap records for its jump table.
 struct ModernBase {
