@@ -6,8 +6,8 @@
 // its record with FindTask(NULL) and its argument text in pr_Arguments. When the entry returns,
 // NP_ExitCode runs (with NP_ExitData in pr_ExitData), then everything the process took over is
 // released: the CLI and its command path, the current directory lock, the streams it was told
-// to close, the argument copy and a seglist given with NP_FreeSeglist. A process that ends under
-// Forbid releases it.
+// to close and the argument copy (NP_Seglist is only recorded). The process then ends through
+// exec's RemTask vector; one that ends under Forbid releases it.
 //
 // CreateNewProc adds the task through exec's AddTask vector, so a replacement of AddTask sees
 // every new process. When it fails (NULL), nothing passed in the tags has been taken over.
@@ -20,7 +20,7 @@
 enum : ULONG {
     NP_Dummy = TAG_USER + 1000,
     NP_Seglist = NP_Dummy + 1,       // BPTR: the code; kept in pr_SegList
-    NP_FreeSeglist = NP_Dummy + 2,   // BOOL: free NP_Seglist at the end (default FALSE)
+    NP_FreeSeglist = NP_Dummy + 2,   // BOOL (accepted; the seglist is not unloaded yet)
     NP_Entry = NP_Dummy + 3,         // void (*)(): the process's code
     NP_Input = NP_Dummy + 4,         // BPTR file handle; default none
     NP_Output = NP_Dummy + 5,        // BPTR file handle; default none
