@@ -248,17 +248,19 @@ void deleteHostLibrary(Library* lib) {
     freeLibraryMemory(lib);
 }
 
+namespace {
 // An interface exec did not build may leave its size 0: its methods are then taken on trust.
 bool hasMethod(const Interface* iface, ULONG index) {
     ULONG size = iface->Data.PositiveSize;
     return size == 0 || size >= offsetof(Interface, Obtain) + (index + 1) * sizeof(APTR);
 }
+}  // namespace
 
 Library* callLibOpen(Library* lib, ULONG version) {
     if (Interface* manager = findInterface(lib, "__library", 0)) {
         APTR* methods = reinterpret_cast<APTR*>(&manager->Obtain);
         if (hasMethod(manager, LIBMGR_OPEN) && methods[LIBMGR_OPEN])
-            return reinterpret_cast<LibManagerOpen>(methods[4])(manager, version);
+            return reinterpret_cast<LibManagerOpen>(methods[LIBMGR_OPEN])(manager, version);
         return nullptr;
     }
     Regs68k regs{};
