@@ -63,7 +63,21 @@ void finishFont(OwnedFont* f, CONST_STRPTR name) {
     ownedFonts().emplace_back(f);
 }
 
+// GfxBase->TextFonts mirrors the public list while graphics.library is loaded (programs walk it
+// under Forbid, as on the platform).
+List* g_publicFontList = nullptr;
+
 }  // namespace
+
+void attachFontList(List* list) {
+    registerBuiltinFonts();
+    Forbid();
+    std::lock_guard<std::mutex> guard(fontLock());
+    g_publicFontList = list;
+    if (list)
+        for (TextFont* f : fontList()) AddTail(list, &f->tf_Message.mn_Node);
+    Permit();
+}
 
 OwnedFont* makeFont(CONST_STRPTR name, const std::vector<int>& rowMap, UWORD xsize, UWORD baseline,
                     bool proportional, UBYTE flags) {
@@ -208,26 +222,39 @@ Glyph glyphOf(const TextFont* font, UBYTE c) {
 
 using namespace gfx;
 
+// Forbid comes before the font lock everywhere both are taken.
 void AddFont(TextFont* font) {
     if (!font) return;
     registerBuiltinFonts();
-    std::lock_guard<std::mutex> guard(fontLock());
-    for (TextFont* f : fontList())
-        if (f == font) return;
-    font->tf_Flags &= (UBYTE)~FPF_REMOVED;
-    fontList().insert(fontList().begin(), font);
+    Forbid();
+    {
+        std::lock_guard<std::mutex> guard(fontLock());
+        bool listed = false;
+        for (TextFont* f : fontList()) listed = listed || f == font;
+        if (!listed) {
+            font->tf_Flags &= (UBYTE)~FPF_REMOVED;
+            fontList().insert(fontList().begin(), font);
+            if (g_publicFontList) AddHead(g_publicFontList, &font->tf_Message.mn_Node);
+        }
+    }
+    Permit();
 }
 
 void RemFont(TextFont* font) {
     if (!font) return;
-    std::lock_guard<std::mutex> guard(fontLock());
-    auto& list = fontList();
-    for (auto it = list.begin(); it != list.end(); ++it)
-        if (*it == font) {
-            list.erase(it);
-            font->tf_Flags |= FPF_REMOVED;
-            return;
-        }
+    Forbid();
+    {
+        std::lock_guard<std::mutex> guard(fontLock());
+        auto& list = fontList();
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (*it == font) {
+                list.erase(it);
+                font->tf_Flags |= FPF_REMOVED;
+                if (g_publicFontList) Remove(&font->tf_Message.mn_Node);
+                break;
+            }
+    }
+    Permit();
 }
 
 TextFont* OpenFont(const TextAttr* attr) {

@@ -38,6 +38,8 @@ OwnedFont* makeFontFrom(CONST_STRPTR name, const TextFont& shape, const UBYTE* d
 
 // Compare font names by their last path part, without regard to case.
 bool sameFontName(CONST_STRPTR a, CONST_STRPTR b);
+// Link the public fonts into a list (GfxBase->TextFonts) and keep it up to date; NULL stops that.
+void attachFontList(List* list);
 // The fonts in memory (the public font list), front to back.
 std::vector<TextFont*> memoryFonts();
 // The memory font of that name nearest in size (NULL: none of that name); no open count change.

@@ -9,6 +9,7 @@ namespace {
 bool initGraphics(Library* base) {
     auto* gfx = (GfxBase*)base;
     NewList(&gfx->TextFonts);
+    gfx::attachFontList(&gfx->TextFonts);
     NewList(&gfx->BlitWaitQ);
     NewList(&gfx->TOF_WaitQ);
     gfx->DefaultFont = gfx::builtinFont("topaz.font", 8);
@@ -24,8 +25,10 @@ bool initGraphics(Library* base) {
     return gfx->DefaultFont != nullptr;
 }
 
+void cleanupGraphics(Library*) { gfx::attachFontList(nullptr); }
+
 const HostLibraryDef kGraphics = {
-    "graphics.library", 50, 1, sizeof(GfxBase), false, nullptr, 0, initGraphics, nullptr,
+    "graphics.library", 50, 1, sizeof(GfxBase), false, nullptr, 0, initGraphics, cleanupGraphics,
     nullptr, nullptr, nullptr, nullptr,
 };
 

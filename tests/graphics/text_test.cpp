@@ -32,6 +32,18 @@ TEST(Fonts, GraphicsLibraryDefaultFontIsTopaz8) {
     ASSERT_NE(gfx->DefaultFont, nullptr);
     EXPECT_EQ(gfx->DefaultFont->tf_YSize, 8);
     EXPECT_GE(gfx->LibNode.lib_Version, 39);
+    // The public fonts are in GfxBase->TextFonts, and fonts added later join them.
+    TextFont* added = host_add_scaled_font("listed.font", 6, 6, false);
+    bool topaz = false, listed = false;
+    Forbid();
+    for (Node* n = gfx->TextFonts.lh_Head; n->ln_Succ; n = n->ln_Succ) {
+        topaz |= n == &gfx->DefaultFont->tf_Message.mn_Node;
+        listed |= n == &added->tf_Message.mn_Node;
+    }
+    Permit();
+    EXPECT_TRUE(topaz);
+    EXPECT_TRUE(listed);
+    RemFont(added);
     CloseLibrary(&gfx->LibNode);
 }
 
