@@ -175,3 +175,12 @@ TEST_F(IntuitionTest, SystemImagesHaveFixedSizes) {
         DisposeObject(o);
     }
 }
+
+TEST_F(IntuitionTest, PackedPointsInMethodWordListsReadBack) {
+    // IM_HITTEST built from a list of words, the point packed as (X << 16) | Y.
+    Object* img = NewObject(nullptr, IMAGECLASS, IA_Left, 0, IA_Top, 0, IA_Width, 10, IA_Height, 40, TAG_DONE);
+    ASSERT_NE(img, nullptr);
+    EXPECT_TRUE(DoMethod(img, IM_HITTEST, (IPTR)((5 << 16) | 30)));   // x 5, y 30: inside
+    EXPECT_FALSE(DoMethod(img, IM_HITTEST, (IPTR)((30 << 16) | 5)));  // x 30, y 5: outside
+    DisposeObject(img);
+}

@@ -118,10 +118,7 @@ enum : ULONG {
 struct gpHitTest {
     STACKED ULONG MethodID;
     GadgetInfo* gpht_GInfo;
-    struct STACKED {
-        WORD X;
-        WORD Y;
-    } gpht_Mouse;               // relative to the gadget's box
+    IPoint gpht_Mouse;               // relative to the gadget's box
 };
 enum : ULONG { GMR_GADGETHIT = 0x00000004 };
 #define GMR_NOHELPHIT 0x00000000
@@ -143,10 +140,7 @@ struct gpInput {
     GadgetInfo* gpi_GInfo;
     InputEvent* gpi_IEvent;     // NULL for an activation by ActivateGadget
     LONG* gpi_Termination;      // becomes the GADGETUP Code with GMR_VERIFY
-    struct STACKED {
-        WORD X;
-        WORD Y;
-    } gpi_Mouse;                // relative to the gadget's box
+    IPoint gpi_Mouse;                // relative to the gadget's box
     TabletData* gpi_TabletData;
 };
 enum : ULONG {

@@ -88,14 +88,16 @@ enum : ULONG {
     IDS_SELECTEDDISABLED = 8,
 };
 
-// A point or size passed inside a message: two words in one aligned slot.
+// A point or size passed inside a message: two words in one aligned slot. On this (little-endian)
+// host Y comes first in memory, so the word a caller packs as (X << 16) | Y for a DoMethod list,
+// as the platform's callers do, reads back with the right X and Y.
 struct STACKED IPoint {
-    WORD X;
     WORD Y;
+    WORD X;
 };
 struct STACKED ISize {
-    WORD Width;
     WORD Height;
+    WORD Width;
 };
 
 // IM_DRAW, IM_DRAWFRAME (the frame form uses imp_Dimensions).
