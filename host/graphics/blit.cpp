@@ -184,10 +184,10 @@ void ClipBlit(RastPort* src, LONG srcX, LONG srcY, RastPort* dest, LONG destX, L
     {
         Targets from(src);
         for (const Target& tg : from.list()) {
-            // Capture each visible piece of the source port.
-            Box piece = intersect({srcX + tg.dx, srcY + tg.dy, srcX + tg.dx + width - 1, srcY + tg.dy + height - 1}, tg.clip);
-            if (piece.empty()) continue;
-            grid.fromBitMap(tg.bm, srcX + tg.dx, srcY + tg.dy, piece);
+            // Capture each visible part of the source port.
+            Box part = intersect({srcX + tg.dx, srcY + tg.dy, srcX + tg.dx + width - 1, srcY + tg.dy + height - 1}, tg.clip);
+            if (part.empty()) continue;
+            grid.fromBitMap(tg.bm, srcX + tg.dx, srcY + tg.dy, part);
         }
     }
     Targets t(dest);

@@ -1,4 +1,4 @@
-// Where a rast port's drawing lands: the bitmap, or the pieces of its layer.
+// Where a rast port's drawing lands: the bitmap, or the parts of its layer.
 #include "gfx_private.h"
 
 namespace gfx {
@@ -10,7 +10,7 @@ void layerTargets(Layer* layer, std::vector<Target>& list) {
         if (!cr->lobs) {
             if (screen) list.push_back({screen, originX, originY, boxOf(cr->bounds)});
         } else if (cr->BitMap) {
-            // Hidden piece of a smart layer: its backing store is in layer coordinates.
+            // Hidden part of a smart layer: its backing store is in layer coordinates.
             Box b = boxOf(cr->bounds);
             LONG lx = layer->bounds.MinX, ly = layer->bounds.MinY;
             list.push_back({cr->BitMap, -layer->Scroll_X, -layer->Scroll_Y, {b.x0 - lx, b.y0 - ly, b.x1 - lx, b.y1 - ly}});

@@ -85,7 +85,7 @@ void complementPixel(BitMap* bm, LONG x, LONG y, UBYTE mask);
 // A solid horizontal run (fast path of fills).
 void paintRun(BitMap* bm, LONG x0, LONG x1, LONG y, const Paint& p);
 
-// Where a rast port's drawing lands: pieces of bitmaps, each with the offset from rast port
+// Where a rast port's drawing lands: parts of bitmaps, each with the offset from rast port
 // coordinates to that bitmap's coordinates and the clip box in the bitmap's coordinates.
 struct Target {
     BitMap* bm;
@@ -105,7 +105,7 @@ private:
     Layer* layer_ = nullptr;
     std::vector<Target> list_;
 };
-// Fill `list` with the drawing pieces of a layer (visible parts on screen, hidden parts of smart
+// Fill `list` with the drawing parts of a layer (visible parts on screen, hidden parts of smart
 // layers in their backing store), layer coordinates; no locking.
 void layerTargets(Layer* layer, std::vector<Target>& list);
 

@@ -33,9 +33,9 @@ void coalesce(std::vector<Box>& boxes) {
 }
 
 std::vector<Box> unite(std::vector<Box> boxes, const Box& add) {
-    std::vector<Box> pieces{add};
-    for (const Box& b : boxes) subtractBox(pieces, b);
-    boxes.insert(boxes.end(), pieces.begin(), pieces.end());
+    std::vector<Box> parts{add};
+    for (const Box& b : boxes) subtractBox(parts, b);
+    boxes.insert(boxes.end(), parts.begin(), parts.end());
     coalesce(boxes);
     return boxes;
 }

@@ -23,8 +23,8 @@ Box screenBox(const Layer_Info* li, const Layer* any) {
     return {0, 0, (LONG)gfx::bitmapWidth(bm) - 1, (LONG)gfx::bitmapHeight(bm) - 1};
 }
 
-// Visible pieces front to back: a layer shows where no layer in front of it is, on the bitmap.
-void computePieces(Layer_Info* li, const Box& screen, std::vector<Box>& covered) {
+// Visible parts front to back: a layer shows where no layer in front of it is, on the bitmap.
+void computeParts(Layer_Info* li, const Box& screen, std::vector<Box>& covered) {
     covered.clear();
     for (Layer* l = li->top_layer; l; l = l->back) {
         LayerState* s = stateOf(l);
@@ -176,7 +176,7 @@ bool rearrange(Layer_Info* li, const std::function<bool()>& change, Layer* creat
     }
     Box whole = screenBox(li, nullptr);
     std::vector<Box> newCovered;
-    computePieces(li, whole, newCovered);
+    computeParts(li, whole, newCovered);
 
     // First keep every picture that must move or be re-shown (the bitmap still shows the old
     // arrangement), then put them where they now belong.
@@ -197,11 +197,11 @@ bool rearrange(Layer_Info* li, const std::function<bool()>& change, Layer* creat
     }
     std::vector<Box> uncovered;
     for (const Box& c : oldCovered) {
-        std::vector<Box> piece{intersect(c, whole)};
-        if (piece[0].empty()) continue;
-        for (const Box& n : newCovered) subtractBox(piece, n);
-        for (const Box& p : piece) {
-            // Pieces of several old layers may overlap: keep each pixel once.
+        std::vector<Box> part{intersect(c, whole)};
+        if (part[0].empty()) continue;
+        for (const Box& n : newCovered) subtractBox(part, n);
+        for (const Box& p : part) {
+            // Parts of several old layers may overlap: keep each pixel once.
             std::vector<Box> fresh{p};
             for (const Box& u : uncovered) subtractBox(fresh, u);
             uncovered.insert(uncovered.end(), fresh.begin(), fresh.end());

@@ -1,4 +1,4 @@
-// Internals of the host layers: each layer's visible and hidden pieces and its backing store.
+// Internals of the host layers: each layer's visible and hidden parts and its backing store.
 #pragma once
 #include <functional>
 #include <mutex>
@@ -42,7 +42,7 @@ std::mutex& orderLock();
 // Returns the result of `change` (FALSE: nothing was changed).
 bool rearrange(Layer_Info* li, const std::function<bool()>& change, Layer* created, Layer* removed);
 
-// Rebuild a layer's ClipRect list from its pieces, its clip region and, while it is updating, its damage.
+// Rebuild a layer's ClipRect list from its parts, its clip region and, while it is updating, its damage.
 void rebuildClipRects(Layer* layer);
 
 }  // namespace lyr

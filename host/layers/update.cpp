@@ -15,17 +15,17 @@ std::vector<Box> shiftedBoxes(const std::vector<Box>& boxes, LONG dx, LONG dy) {
     return out;
 }
 
-// Limit pieces (screen coordinates) by the clip region and, while updating, by the damage.
-std::vector<Box> limited(const Layer* l, std::vector<Box> pieces) {
+// Limit parts (screen coordinates) by the clip region and, while updating, by the damage.
+std::vector<Box> limited(const Layer* l, std::vector<Box> parts) {
     LONG ox = l->bounds.MinX, oy = l->bounds.MinY;
-    if (l->ClipRegion) pieces = intersectBoxes(pieces, shiftedBoxes(gfx::regionBoxes(l->ClipRegion), ox, oy));
-    if (l->Refreshing) pieces = intersectBoxes(pieces, shiftedBoxes(gfx::regionBoxes(l->DamageList), ox, oy));
-    return pieces;
+    if (l->ClipRegion) parts = intersectBoxes(parts, shiftedBoxes(gfx::regionBoxes(l->ClipRegion), ox, oy));
+    if (l->Refreshing) parts = intersectBoxes(parts, shiftedBoxes(gfx::regionBoxes(l->DamageList), ox, oy));
+    return parts;
 }
 
-Layer* coverOf(Layer* l, const Box& piece) {
+Layer* coverOf(Layer* l, const Box& part) {
     for (Layer* f = l->front; f; f = f->front)
-        if (!gfx::intersect(boundsOf(f), piece).empty()) return f;
+        if (!gfx::intersect(boundsOf(f), part).empty()) return f;
     return l;  // off the bitmap: hidden by its edge
 }
 

@@ -8,7 +8,7 @@ struct RastPort;
 struct Region;
 struct Layer_Info;
 
-// One visible (or obscured) piece of a layer, in screen coordinates. A piece with lobs set is
+// One visible (or obscured) part of a layer, in screen coordinates. A part with lobs set is
 // covered by that layer; drawing skips it (simple refresh) or goes to its BitMap (smart refresh).
 struct ClipRect {
     struct ClipRect* Next;
@@ -25,7 +25,7 @@ struct ClipRect {
 struct Layer {
     Layer* front;          // the layer in front of this one, or NULL for the top layer
     Layer* back;
-    struct ClipRect* ClipRect;    // the pieces drawing goes to, clipped by ClipRegion when one is installed
+    struct ClipRect* ClipRect;    // the parts drawing goes to, clipped by ClipRegion when one is installed
     RastPort* rp;
     Rectangle bounds;      // screen coordinates
     UBYTE reserved[4];
