@@ -120,8 +120,12 @@ bool skip_current_chunk(IFFHandle* iff) {
     if (iff->iff_ChunkSize < 0 || left < 0) left = 0;
     if (iff->iff_ChunkSize > 0 && (iff->iff_ChunkSize & 1)) left++;
     iff->iff_ChunkOK = 0;
-    if (left > 0x7FFFFFFF) return false;  // beyond any file this layer can seek in
-    return left == 0 || iff_Seek(iff, (LONG)left, OFFSET_CURRENT) >= 0;
+    if (left == 0) return true;
+    // An absolute target, checked here: sizes come from the file and may point past anything
+    // a 32-bit position can reach.
+    LONG here = iff_Seek(iff, 0, OFFSET_CURRENT);
+    if (here < 0 || here + left > 0x7FFFFFFF) return false;
+    return iff_Seek(iff, (LONG)(here + left), OFFSET_BEGINNING) >= 0;
 }
 
 bool open_clip_unit(IFFHandle* iff, ULONG unit) {

@@ -17,9 +17,13 @@ namespace {
 constexpr const char* kInput = "T:fuzz";
 constexpr const char* kOutput = "T:fuzz.out";
 
-// Thousands of small files are written and renamed: a memory file system keeps that fast.
+// The corpus test writes and renames thousands of small files: a memory file system keeps that
+// fast, and the test removes its tree when it ends. A libFuzzer program may end without running
+// destructors, so it keeps its tree where the test run put it.
 DosRoot make_root() {
+#ifdef ZARN_FUZZ_CORPUS
     if (access("/dev/shm", W_OK) == 0) setenv("ZARN_TEST_TMP", "/dev/shm", 1);
+#endif
     return DosRoot();
 }
 
