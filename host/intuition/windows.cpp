@@ -496,6 +496,12 @@ void intuition_window_resize(Window* w, LONG left, LONG top, LONG width, LONG he
         Rectangle all = {0, 0, (WORD)(w->Width - 1), (WORD)(w->Height - 1)};
         host_layer_add_damage(w->WLayer, &all);
         intuition_window_refresh_frame(w);
+        // The gadgets come back at once; the rest of the inner area is the window's to redraw.
+        for (Gadget* g = w->FirstGadget; g; g = g->NextGadget) {
+            bool inBorder = (g->GadgetType & GTYP_SYSGADGET) ||
+                            (g->Activation & (GACT_TOPBORDER | GACT_LEFTBORDER | GACT_RIGHTBORDER | GACT_BOTTOMBORDER));
+            if (!inBorder) intuition_render_gadget(g, w, nullptr, GREDRAW_REDRAW);
+        }
         intuition_post(w, IDCMP_NEWSIZE, 0, 0, nullptr);
     }
     intuition_post(w, IDCMP_CHANGEWINDOW, CWCODE_MOVESIZE, 0, nullptr);
