@@ -305,3 +305,35 @@ TEST_F(GadToolsTest, BevelBoxPixels) {
     EXPECT_EQ(ReadPixel(rp, 10, 20), shadow);
     EXPECT_EQ(ReadPixel(rp, 29, 29), shine);
 }
+
+TEST_F(GadToolsTest, NumberTextAndPaletteKinds) {
+    NewGadget nn = ng(100, 20, 80, 12, "Count", 11);
+    Gadget* number = CreateGadget(NUMBER_KIND, last, &nn, GTNM_Number, 5, GTNM_Border, TRUE, TAG_DONE);
+    NewGadget nt = ng(100, 40, 80, 12, "Name", 12);
+    char text[] = "abc";
+    Gadget* label = CreateGadget(TEXT_KIND, number, &nt, GTTX_Text, text, TAG_DONE);
+    NewGadget np = ng(100, 60, 84, 42, "Pen", 13);  // eight pens: a 3 x 3 grid of 26 x 13 cells
+    Gadget* palette = CreateGadget(PALETTE_KIND, label, &np, GTPA_Depth, 3, GTPA_Color, 1, TAG_DONE);
+    ASSERT_TRUE(number && label && palette);
+    text[0] = 'x';  // the text was copied
+    IPTR v = 0;
+    EXPECT_EQ(GT_GetGadgetAttrs(label, nullptr, nullptr, GTTX_Text, &v, TAG_DONE), 1);
+    EXPECT_STREQ((const char*)v, "abc");
+    GT_SetGadgetAttrs(number, nullptr, nullptr, GTNM_Number, -12, TAG_DONE);
+    GT_GetGadgetAttrs(number, nullptr, nullptr, GTNM_Number, &v, TAG_DONE);
+    EXPECT_EQ((LONG)v, -12);
+    openWindow();
+    testkit_click_window(win, 110, 25);  // display kinds take no clicks
+    testkit_click_window(win, 102 + 26 * 2 + 5, 61 + 13 + 5);  // the cell of pen 5
+    auto msgs = cooked();
+    ASSERT_EQ(msgs.size(), 1u);
+    EXPECT_EQ(msgs[0].cls, (ULONG)IDCMP_GADGETUP);
+    EXPECT_EQ(msgs[0].iaddress, palette);
+    EXPECT_EQ(msgs[0].code, 5);
+    // Disabled kinds take no clicks either.
+    GT_SetGadgetAttrs(palette, win, nullptr, GA_Disabled, TRUE, TAG_DONE);
+    testkit_click_window(win, 102 + 5, 61 + 5);
+    EXPECT_TRUE(cooked().empty());
+    GT_GetGadgetAttrs(palette, win, nullptr, GTPA_Color, &v, TAG_DONE);
+    EXPECT_EQ(v, 5u);
+}
