@@ -83,6 +83,7 @@ struct BankReader {
     }
     void button() {
         Cfg_Button* button = L_ReadButton(iff, bank->memory);
+        target = nullptr;  // the functions of a button that could not be read go nowhere
         if (!button) return;
         AddTail(&bank->buttons, &button->node);
         target = (Cfg_ButtonFunction*)button->function_list.mlh_Head;
