@@ -94,8 +94,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ipc = reporter.ns_per_iteration["BM_IpcCommandRoundTrip/real_time"];
-    double cv = reporter.ns_per_iteration["BM_CondVarPingPong/real_time"];
+    // With --benchmark_repetitions the median stands for the runs.
+    auto time_of = [&](const std::string& name) {
+        auto median = reporter.ns_per_iteration.find(name + "_median");
+        return median != reporter.ns_per_iteration.end() ? median->second : reporter.ns_per_iteration[name];
+    };
+    double ipc = time_of("BM_IpcCommandRoundTrip/real_time");
+    double cv = time_of("BM_CondVarPingPong/real_time");
     if (ipc > 0 && cv > 0) std::printf("IPC_Command round trip / condition-variable ping-pong: %.2f\n", ipc / cv);
     benchmark::Shutdown();
     return 0;
