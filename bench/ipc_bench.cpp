@@ -51,28 +51,33 @@ BENCHMARK(BM_IpcCommandRoundTrip)->UseRealTime();
 
 void BM_CondVarPingPong(benchmark::State& state) {
     std::mutex m;
-    std::condition_variable cv;
-    int turn = 0;  // 0 idle, 1 ping sent, 2 pong sent, -1 stop
+    std::condition_variable to_partner, to_main;
+    int turn = 0;  // 1 ping sent, 2 pong sent, -1 stop
     std::thread partner([&] {
         std::unique_lock<std::mutex> lock(m);
         for (;;) {
-            cv.wait(lock, [&] { return turn == 1 || turn == -1; });
+            to_partner.wait(lock, [&] { return turn == 1 || turn == -1; });
             if (turn == -1) return;
             turn = 2;
-            cv.notify_all();
+            lock.unlock();
+            to_main.notify_one();
+            lock.lock();
         }
     });
     for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> lock(m);
+            turn = 1;
+        }
+        to_partner.notify_one();
         std::unique_lock<std::mutex> lock(m);
-        turn = 1;
-        cv.notify_all();
-        cv.wait(lock, [&] { return turn == 2; });
+        to_main.wait(lock, [&] { return turn == 2; });
     }
     {
         std::lock_guard<std::mutex> lock(m);
         turn = -1;
     }
-    cv.notify_all();
+    to_partner.notify_one();
     partner.join();
 }
 BENCHMARK(BM_CondVarPingPong)->UseRealTime();
