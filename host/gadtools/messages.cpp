@@ -21,6 +21,9 @@ IntuiMessage* GT_FilterIMsg(const IntuiMessage* message) {
     c->copy.eim_IntuiMessage = *message;
     c->original = (IntuiMessage*)message;
     IntuiMessage* im = &c->copy.eim_IntuiMessage;
+    // A copy replied with ReplyMsg by mistake must not reach intuition's reply port: the
+    // original (and its IDCMPUPDATE tag list) is still out.
+    im->ExecMessage.mn_ReplyPort = nullptr;
     ULONG cls = im->Class;
     if (cls == IDCMP_GADGETUP || cls == IDCMP_GADGETDOWN || cls == IDCMP_MOUSEMOVE) {
         GTPart part;
