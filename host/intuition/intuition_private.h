@@ -155,6 +155,8 @@ StringEditResult intuition_string_key(Gadget* g, StringInfo* si, InputEvent* ie,
 void intuition_string_click(Gadget* g, StringInfo* si, InputEvent* ie, GadgetInfo* gi, LONG relX);
 void intuition_string_render(Gadget* g, StringInfo* si, RastPort* rp, const IBox& box, const DrawInfo* dri, bool active);
 void intuition_string_fix(StringInfo* si);
+// Text typed into a field may be a password: copies of it are wiped before their memory goes.
+void intuition_wipe(void* memory, size_t size);
 
 // ---- props.cpp: the prop engine shared by propgclass and classic prop gadgets
 struct PropDrag {

@@ -15,6 +15,10 @@ struct StrData {
 };
 
 void freeOwn(StrData* d) {
+    size_t size = d->maxChars;
+    if (d->ownBuffer) intuition_wipe(d->ownBuffer, size);
+    if (d->ownUndo) intuition_wipe(d->ownUndo, size);
+    if (d->ownWork) intuition_wipe(d->ownWork, size + 1);
     FreeVec(d->ownBuffer);
     FreeVec(d->ownUndo);
     FreeVec(d->ownWork);

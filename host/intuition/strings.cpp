@@ -133,7 +133,20 @@ void defaultEdit(SGWork& w, const StringInfo* si, UWORD key, UWORD qual, UBYTE c
     w.NumChars++;
 }
 
+// Wipes the scratch copy of a field when the edit is done.
+struct ScratchWiper {
+    std::vector<char>& buffer;
+    ~ScratchWiper() {
+        if (!buffer.empty()) intuition_wipe(buffer.data(), buffer.size());
+    }
+};
+
 }  // namespace
+
+void intuition_wipe(void* memory, size_t size) {
+    volatile char* p = (volatile char*)memory;
+    while (size--) *p++ = 0;
+}
 
 // NumChars from the buffer; BufferPos and DispPos kept inside it.
 void intuition_string_fix(StringInfo* si) {
@@ -159,6 +172,7 @@ StringEditResult intuition_string_key(Gadget* g, StringInfo* si, InputEvent* ie,
     intuition_string_fix(si);
     StringExtend* sx = extensionOf(g, si);
     std::vector<char> scratch;
+    ScratchWiper wiper{scratch};
     char* work = sx && sx->WorkBuffer ? sx->WorkBuffer : nullptr;
     if (!work) {
         scratch.assign((size_t)si->MaxChars + 1, 0);
@@ -222,6 +236,7 @@ void intuition_string_click(Gadget* g, StringInfo* si, InputEvent* ie, GadgetInf
     if (sx && sx->EditHook) {
         SGWork w{};
         std::vector<char> scratch((size_t)si->MaxChars + 1, 0);
+        ScratchWiper wiper{scratch};
         memcpy(scratch.data(), si->Buffer, (size_t)si->MaxChars);
         w.Gadget = g;
         w.StringInfo = si;
