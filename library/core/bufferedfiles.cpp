@@ -184,18 +184,30 @@ LONG L_SeekBuf(APTR file, LONG offset, LONG mode) {
         return dos_seek(f, offset, mode, cur);
     }
     if (read_ahead_held(f) && (mode == OFFSET_BEGINNING || mode == OFFSET_CURRENT)) {
-        LONG target = mode == OFFSET_BEGINNING ? offset : cur + offset;
-        LONG start = f->file_pos - f->buffer_fill;
+        // Computed wide: a large relative seek must fail in DOS, not wrap round into the buffer.
+        QUAD target = mode == OFFSET_BEGINNING ? (QUAD)offset : (QUAD)cur + offset;
+        QUAD start = (QUAD)f->file_pos - f->buffer_fill;
         if (target >= start && target < f->file_pos) {
-            f->buffer_pos = target - start;
+            f->buffer_pos = (LONG)(target - start);
             return cur;
         }
+        if (target < 0 || target > 0x7FFFFFFF) {
+            SetIoErr(ERROR_SEEK_ERROR);
+            return -1;
+        }
         // The DOS file stands at the end of the read-ahead, not at cur.
-        offset = target;
+        offset = (LONG)target;
         mode = OFFSET_BEGINNING;
     }
+    // A seek DOS refuses leaves the file where it was, so the read-ahead stays valid with it.
+    LONG held_pos = f->buffer_pos, held_fill = f->buffer_fill;
     f->buffer_pos = f->buffer_fill = 0;
-    return dos_seek(f, offset, mode, cur);
+    LONG result = dos_seek(f, offset, mode, cur);
+    if (result < 0) {
+        f->buffer_pos = held_pos;
+        f->buffer_fill = held_fill;
+    }
+    return result;
 }
 
 LONG L_ExamineBuf(APTR file, struct FileInfoBlock* fib) {

@@ -99,6 +99,18 @@ TEST_F(BufTest, SeeksInsideTheReadAheadCostNoDosCall) {
     L_CloseBuf(f);
 }
 
+TEST_F(BufTest, HugeRelativeSeekFailsInsteadOfWrapping) {
+    APTR f = open_with(digits(100));
+    char buf[4] = {};
+    ASSERT_EQ(L_ReadBuf(f, buf, 4), 4);
+    EXPECT_EQ(L_SeekBuf(f, 0x7FFFFFF0, OFFSET_CURRENT), -1);
+    EXPECT_EQ(L_SeekBuf(f, -0x7FFFFFF0, OFFSET_CURRENT), -1);
+    EXPECT_EQ(L_SeekBuf(f, 0, OFFSET_CURRENT), 4) << "a failed seek leaves the position";
+    ASSERT_EQ(L_ReadBuf(f, buf, 1), 1);
+    EXPECT_EQ(buf[0], '4');
+    L_CloseBuf(f);
+}
+
 TEST_F(BufTest, LargeReadsBypassTheBufferAndErrorsCountOnlyWithoutData) {
     std::string all = digits(10000);
     APTR f = open_with(all);
