@@ -38,6 +38,24 @@
 #if __has_include("libraries/zarn5/args.h")
 #include "libraries/zarn5/args.h"
 #endif
+#if __has_include("libraries/zarn5/iff.h")
+#include "libraries/zarn5/iff.h"
+#endif
+#if __has_include("libraries/zarn5/config.h")
+#include "libraries/zarn5/config.h"
+#endif
+#if __has_include("libraries/zarn5/layout.h")
+#include "libraries/zarn5/layout.h"
+#endif
+#if __has_include("libraries/zarn5/classes.h")
+#include "libraries/zarn5/classes.h"
+#endif
+#if __has_include("libraries/zarn5/notify.h")
+#include "libraries/zarn5/notify.h"
+#endif
+#if __has_include("libraries/zarn5/desktop.h")
+#include "libraries/zarn5/desktop.h"
+#endif
 
 // Library flags (GetLibraryFlags / SetLibraryFlags).
 #define LIBDF_NO_CACHING 0x02
