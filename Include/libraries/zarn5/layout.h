@@ -6,13 +6,13 @@
 #include "exec/types.h"
 #include "intuition/classusr.h"
 #include "intuition/intuition.h"
+#include "utility/hooks.h"
 #include "utility/tagitem.h"
 
 struct ZarnLocale;
 struct TextFont;
 struct FileRequester;
 struct FontRequester;
-struct Hook;
 
 // ---------------------------------------------------------------- boxes in font units
 
@@ -106,6 +106,13 @@ struct WindowData {
 };
 
 #define DATA(win) ((WindowData*)(win)->UserData)
+
+// The shared requester back-fill hook as its installer lays it out: the hook, then a pointer to
+// a word that, when non-zero, asks configuration windows not to draw the requester dither.
+struct ZarnBackFillHook {
+    Hook hook;
+    WORD* no_dither;
+};
 
 // ---------------------------------------------------------------- object definitions
 
