@@ -110,6 +110,19 @@ void freeResidentNodes();
 void resetLibraryKnobs();
 void resetMemoryKnobs();
 CONST_STRPTR baseName(CONST_STRPTR name);  // "dir:libs/x.library" -> "x.library"
+Library* findLoaded(List* list, CONST_STRPTR name);  // by the full name, then by its file part
+UWORD knobbedVersion(const HostLibraryDef* def);     // the version a new library gets
+// Every library and device on exec's lists (the callback may remove the one it is given).
+template <class Fn>
+void forEachLoaded(Fn fn) {
+    for (List* list : {&SysBase->LibList, &SysBase->DeviceList}) {
+        Node* next = nullptr;
+        for (Node* n = list->lh_Head; n->ln_Succ; n = next) {
+            next = n->ln_Succ;
+            fn(reinterpret_cast<Library*>(n));
+        }
+    }
+}
 // Calls the library manager's Open/Close/Expunge or the jump-table vectors.
 Library* callLibOpen(Library* lib, ULONG version);
 BPTR callLibClose(Library* lib);
