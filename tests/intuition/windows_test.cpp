@@ -1,4 +1,6 @@
 // Windows: tags, borders, system gadgets, limits, auto-adjust, ports, closing and resizing.
+#include <chrono>
+#include <thread>
 #include "intuition_env.h"
 
 TEST_F(IntuitionTest, WorkbenchScreenIsTheDefaultPublicScreen) {
@@ -141,6 +143,25 @@ TEST_F(IntuitionTest, ResizeGivesNewSizeAndRefreshWithinLimits) {
     ASSERT_GE(c.size(), 2u);
     EXPECT_EQ(c[0], (ULONG)IDCMP_SIZEVERIFY);
     EXPECT_NE(std::find(c.begin(), c.end(), (ULONG)IDCMP_NEWSIZE), c.end());
+
+    // Answered, the resize goes ahead at once (well before a long timeout).
+    host_input_set_verify_timeout(5000);
+    std::thread answer([&] {
+        IntuiMessage* im = nullptr;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!(im = (IntuiMessage*)GetMsg(w->UserPort)) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (im) {
+            EXPECT_EQ(im->Class, (ULONG)IDCMP_SIZEVERIFY);
+            ReplyMsg(&im->ExecMessage);
+        }
+    });
+    auto start = std::chrono::steady_clock::now();
+    testkit_resize(w, 0, 0, 160, 90);
+    answer.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(w->Width, 160);
+    host_input_set_verify_timeout(2000);
 }
 
 TEST_F(IntuitionTest, ZipWindowSwitchesBoxesAndFlag) {
