@@ -1,4 +1,4 @@
-// The Att_ list family and the plain list helpers (sorted insertion, lookup ignoring case).
+// The Att_ list family and the plain list functions (sorted insertion, lookup ignoring case).
 #include <cctype>
 #include <cstddef>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// List locks and the library's semaphore helper.
+// List locks and the library's semaphore function.
 #include <cstring>
 
 #include "exec/exec.h"

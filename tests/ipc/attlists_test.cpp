@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, AttLists, ::testing::Values(0u, ATTLIST_LOCKED, 
                                     (info.param & ATTLIST_LOCKED ? "Locked" : "");
                          });
 
-using ListHelpers = HostTest;
+using ListFunctions = HostTest;
 
-TEST_F(ListHelpers, NullListsAndNodesDoNothing) {
+TEST_F(ListFunctions, NullListsAndNodesDoNothing) {
     L_Att_RemList(nullptr, ATTREM_FREEDATA);
     L_Att_RemNode(nullptr);
     L_Att_PosNode(nullptr, nullptr, nullptr);
@@ -149,7 +149,7 @@ TEST_F(ListHelpers, NullListsAndNodesDoNothing) {
     EXPECT_EQ(L_FindNameI(nullptr, (char*)"x"), nullptr);
 }
 
-TEST_F(ListHelpers, FailedAllocationReleasesTheLock) {
+TEST_F(ListFunctions, FailedAllocationReleasesTheLock) {
     Att_List* list = L_Att_NewList(ATTLIST_LOCKED);
     host_fail_allocations(1);
     EXPECT_EQ(L_Att_NewNode(list, (char*)"x", 0, 0), nullptr);
@@ -173,7 +173,7 @@ struct NamedNodes {
     }
 };
 
-TEST_F(ListHelpers, FindNameIIgnoresCaseAndASeparatedSuffix) {
+TEST_F(ListFunctions, FindNameIIgnoresCaseAndASeparatedSuffix) {
     struct Case {
         const char* node;
         bool found;
@@ -187,7 +187,7 @@ TEST_F(ListHelpers, FindNameIIgnoresCaseAndASeparatedSuffix) {
     EXPECT_EQ(L_FindNameI(&l.list, nullptr), nullptr);
 }
 
-TEST_F(ListHelpers, AddSortedPutsNamesInOrderNullFirst) {
+TEST_F(ListFunctions, AddSortedPutsNamesInOrderNullFirst) {
     NamedNodes l({});
     Node n[4]{};
     const char* names[] = {"beta", "Alpha", nullptr, "alpha"};
@@ -198,7 +198,7 @@ TEST_F(ListHelpers, AddSortedPutsNamesInOrderNullFirst) {
     EXPECT_EQ(names_of(&l.list), "-,alpha,Alpha,beta");
 }
 
-TEST_F(ListHelpers, SwapListNodesInEveryArrangement) {
+TEST_F(ListFunctions, SwapListNodesInEveryArrangement) {
     struct Case {
         int first, second;
         const char* result;

@@ -1,4 +1,4 @@
-// Shared pieces of the IPC tests: the platform, leak checks, a receiver on the test's own task and
+// What the IPC tests share: the platform, leak checks, a receiver on the test's own task and
 // a scriptable child process.
 #pragma once
 #include <gtest/gtest.h>
