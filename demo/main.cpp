@@ -20,6 +20,7 @@ void strings_demo() __attribute__((weak));
 int display_demo() __attribute__((weak));
 void desktop_demo() __attribute__((weak));
 void files_demo();
+void config_demo();
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
 
     if (strings_demo) strings_demo();
     files_demo();
+    config_demo();
     if (desktop_demo) desktop_demo();
     CloseLibrary(zarn);
 
