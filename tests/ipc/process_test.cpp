@@ -6,6 +6,7 @@
 
 #include "dos/dos.h"
 #include "ipc_support.h"
+#include "testkit/dosroot.h"
 
 namespace {
 
@@ -138,6 +139,31 @@ TEST_F(Processes, EndingUnderForbidOrByRemTaskReleasesEverything) {
     ASSERT_NE(CreateNewProcTags({{NP_Entry, (IPTR)end_by_remtask}, {NP_Cli, TRUE}, {NP_Path, make_path(1)}}), nullptr);
     ASSERT_TRUE(ipc_test::tasks_back_to(tasks_before_));
     EXPECT_TRUE(g_seen.has_cli);
+}
+
+void write_greeting() { Write(Output(), "hello", 5); }
+
+TEST_F(Processes, TakesOverAndReleasesItsDirectoryAndStreams) {
+    DosRoot root;
+    ASSERT_TRUE(root.ok());
+    BPTR dir = Lock("RAM:", SHARED_LOCK);
+    BPTR out = Open("RAM:greeting", MODE_NEWFILE);
+    ASSERT_TRUE(dir && out);
+    ASSERT_NE(CreateNewProcTags({{NP_Entry, (IPTR)write_greeting}, {NP_CurrentDir, dir}, {NP_Output, out}}), nullptr);
+    ASSERT_TRUE(ipc_test::tasks_back_to(tasks_before_));
+    EXPECT_EQ(root.read_host("Ram/greeting"), "hello");  // written and closed by the process
+    for (const char* name : {"RAM:", "RAM:greeting"}) {  // neither the lock nor the file is held
+        BPTR exclusive = Lock(name, EXCLUSIVE_LOCK);
+        EXPECT_NE(exclusive, 0u) << name;
+        UnLock(exclusive);
+    }
+    // Kept by the caller when asked to.
+    out = Open("RAM:kept", MODE_NEWFILE);
+    ASSERT_NE(CreateNewProcTags({{NP_Entry, (IPTR)write_greeting}, {NP_Output, out}, {NP_CloseOutput, FALSE}}), nullptr);
+    ASSERT_TRUE(ipc_test::tasks_back_to(tasks_before_));
+    EXPECT_EQ(Write(out, "!", 1), 1);
+    EXPECT_NE(Close(out), 0);
+    EXPECT_EQ(root.read_host("Ram/kept"), "hello!");
 }
 
 TEST_F(Processes, FailureTakesNothingOver) {
