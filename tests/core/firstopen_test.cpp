@@ -102,6 +102,12 @@ protected:
         host_reset_allocation_failures();
     }
 
+    // Closes the library and waits until its launcher has really ended, so that counts of what
+    // is left are not taken while the launcher's thread is still on its way out.
+    static void close_zarn(MyLibrary* base) {
+        CloseLibrary(&base->ml_Lib);
+        ASSERT_TRUE(host_wait_tasks(0, 5000));
+    }
     static MyLibrary* open_zarn() { return reinterpret_cast<MyLibrary*>(OpenLibrary("zarn5.library", 68)); }
     static void set_switch(const char* name, const char* value) {
         ASSERT_NE(SetVar(name, value, -1, GVF_GLOBAL_ONLY), 0) << name;
@@ -175,13 +181,14 @@ TEST_F(FirstOpen, OpensAndClosesTheSystemLibrariesInOrder) {
 TEST_F(FirstOpen, AnyLibraryFailingFailsTheOpenAndUndoesEverything) {
     MyLibrary* warm = open_zarn();
     ASSERT_NE(warm, nullptr);
-    CloseLibrary(&warm->ml_Lib);
+    close_zarn(warm);
     const size_t blocks = host_allocated_blocks();
     const auto before = closed_counts();
 
     for (const char* failing : kSystemLibraries) {
         host_fail_open(failing, 1);
         EXPECT_EQ(open_zarn(), nullptr) << failing;
+        ASSERT_TRUE(host_wait_tasks(0, 5000));
         EXPECT_EQ(closed_counts(), before) << failing;
         EXPECT_EQ(host_allocated_blocks(), blocks) << failing;
         EXPECT_EQ(zarnlibbase_global, nullptr);
@@ -195,7 +202,7 @@ TEST_F(FirstOpen, AnyLibraryFailingFailsTheOpenAndUndoesEverything) {
 TEST_F(FirstOpen, LaterFailuresUndoWhatWasSetUp) {
     MyLibrary* warm = open_zarn();
     ASSERT_NE(warm, nullptr);
-    CloseLibrary(&warm->ml_Lib);
+    close_zarn(warm);
     const size_t blocks = host_allocated_blocks();
     const auto before = closed_counts();
 
@@ -206,6 +213,7 @@ TEST_F(FirstOpen, LaterFailuresUndoWhatWasSetUp) {
     host_fail_open("timer.device", 1);
     EXPECT_EQ(open_zarn(), nullptr) << "no timer";
     host_reset_knobs();
+    ASSERT_TRUE(host_wait_tasks(0, 5000));
 
     EXPECT_EQ(closed_counts(), before);
     EXPECT_EQ(host_allocated_blocks(), blocks);
