@@ -27,7 +27,9 @@ extern "C" void L_SetWindowID(Window* window, WindowID* id, ULONG window_id, Msg
         window->UserData = id;
     else
         id = static_cast<WindowID*>(window->UserData);
-    if (!id) return;
+    // A UserData that is not memory of the system (a small number, another program's value)
+    // is not written through.
+    if (!id || (IPTR)id <= 4095 || !TypeOfMem(id)) return;
     id->magic = WINDOW_MAGIC;
     id->window = window;
     id->window_id = window_id;

@@ -1,0 +1,71 @@
+// The library open on the host platform with the default public screen locked, for the tests
+// that open configuration windows.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
+
+#include <vector>
+
+#include "classes/classreg.h"
+#include "core/libdata.h"
+#include "exec/exec.h"
+#include "exec/host.h"
+#include "graphics/graphics.h"
+#include "host/platform.h"
+#include "intuition/hostintuition.h"
+#include "layout/windowdata.h"
+#include "libraries/zarn5.h"
+#include "libraries/zarn5/install.h"
+#include "libraries/zarn5/layout.h"
+#include "testkit/dosroot.h"
+#include "testkit/input.h"
+
+class LayoutWindows : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        host_platform_start();
+        root_ = new DosRoot();
+        zarn5_install();
+        base_ = OpenLibrary("zarn5.library", 68);
+        ASSERT_NE(base_, nullptr);
+        registered_here_ = library_classes[0] == nullptr;
+        if (registered_here_) {
+            ASSERT_TRUE(register_library_classes(zarn_libdata()));
+        }
+        testkit_auto_ticks(false);
+    }
+    static void TearDownTestSuite() {
+        if (registered_here_) free_library_classes();
+        CloseLibrary(base_);
+        delete root_;
+        host_platform_stop();
+    }
+    void SetUp() override {
+        screen = LockPubScreen(nullptr);
+        ASSERT_NE(screen, nullptr);
+    }
+    void TearDown() override {
+        for (Window* w : windows) L_CloseConfigWindow(w);
+        windows.clear();
+        UnlockPubScreen(nullptr, screen);
+    }
+
+    Window* open(ConfigWindow* dims, ULONG flags = ZWF_NoActivate, APTR parent = nullptr, MsgPort* port = nullptr,
+                 TextFont* font = nullptr) {
+        NewConfigWindow nw{parent, dims, "Test", nullptr, port, flags, font};
+        Window* w = L_OpenConfigWindow(&nw);
+        if (w) windows.push_back(w);
+        return w;
+    }
+    void close(Window* w) {
+        std::erase(windows, w);
+        L_CloseConfigWindow(w);
+    }
+
+    static inline DosRoot* root_ = nullptr;
+    static inline Library* base_ = nullptr;
+    static inline bool registered_here_ = false;
+    Screen* screen = nullptr;
+    std::vector<Window*> windows;
+};
