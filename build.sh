@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./build.sh demo   builds and runs the demo
 # ./build.sh test   builds and runs all tests, then again under AddressSanitizer and UBSan
+#                   (built by clang when it is there, which adds short libFuzzer runs of the readers)
 # ./build.sh quick  builds and runs all tests once (no sanitizers)
 # ./build.sh tsan   builds and runs the threaded tests under ThreadSanitizer
 set -euo pipefail
@@ -33,7 +34,11 @@ case "${1:-}" in
     configure build
     cmake --build build -j "$jobs"
     run_tests build
-    configure build-asan "-DZARN_SANITIZE=address;undefined" -DZARN_BUILD_DEMO=OFF
+    if command -v clang++ >/dev/null 2>&1; then
+      CC=clang CXX=clang++ configure build-asan "-DZARN_SANITIZE=address;undefined;fuzzer-no-link" -DZARN_BUILD_DEMO=OFF
+    else
+      configure build-asan "-DZARN_SANITIZE=address;undefined" -DZARN_BUILD_DEMO=OFF
+    fi
     cmake --build build-asan -j "$jobs"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
