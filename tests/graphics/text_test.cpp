@@ -153,7 +153,7 @@ TEST(TextMeasure, ProportionalFontFromDiskfont) {
     EXPECT_EQ(TextLength(&rp, "mi i", 4), 22);
     struct TextExtent te;
     EXPECT_EQ(TextFit(&rp, "mmmm", 4, &te, nullptr, 1, 23, 11), 2u);
-    EXPECT_EQ(TextFit(&rp, "abci" + 3, 4, &te, nullptr, -1, 5, 11), 1u);   // backwards from the last character
+    EXPECT_EQ(TextFit(&rp, &"abci"[3], 4, &te, nullptr, -1, 5, 11), 1u);   // backwards from the last character
     TextFont* again = OpenFont(&ta);   // now it is in memory
     EXPECT_EQ(again, sans);
     CloseFont(again);
