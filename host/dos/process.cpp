@@ -45,6 +45,7 @@ struct HostProcess {
     TaskEntry entry;
     BPTR path_without_cli;  // a path given without NP_Cli: still ours to free
     BPTR close_error;       // the error stream to close at the end, or 0
+    BPTR home_dir;          // NP_HomeDir, taken over: unlocked at the end
 };
 
 void read_tag(ProcessOptions& o, const TagItem& t) {
@@ -156,6 +157,8 @@ void release_process(HostProcess* hp) {
     if ((proc->pr_Flags & PRF_CLOSEINPUT) && proc->pr_CIS) Close(proc->pr_CIS);
     if ((proc->pr_Flags & PRF_CLOSEOUTPUT) && proc->pr_COS) Close(proc->pr_COS);
     if (hp->close_error) Close(hp->close_error);
+    if (hp->home_dir) UnLock(hp->home_dir);
+    proc->pr_HomeDir = hp->home_dir = 0;
     proc->pr_CIS = proc->pr_COS = proc->pr_CES = 0;
     if (proc->pr_Flags & PRF_FREEARGS) FreeVec(proc->pr_Arguments);
     proc->pr_Arguments = nullptr;
@@ -238,6 +241,7 @@ void take_over(HostProcess* hp, const ProcessOptions& o) {
     if (o.close_input) proc->pr_Flags |= PRF_CLOSEINPUT;
     if (o.close_output) proc->pr_Flags |= PRF_CLOSEOUTPUT;
     hp->close_error = o.close_error ? o.error : 0;
+    hp->home_dir = o.home_dir;
 }
 
 MemList* allocate_process(size_t name_size) {

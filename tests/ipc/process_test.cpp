@@ -147,12 +147,17 @@ TEST_F(Processes, TakesOverAndReleasesItsDirectoryAndStreams) {
     DosRoot root;
     ASSERT_TRUE(root.ok());
     BPTR dir = Lock("RAM:", SHARED_LOCK);
+    BPTR home = Lock("RAM:", SHARED_LOCK);
     BPTR out = Open("RAM:greeting", MODE_NEWFILE);
-    ASSERT_TRUE(dir && out);
-    ASSERT_NE(CreateNewProcTags({{NP_Entry, (IPTR)write_greeting}, {NP_CurrentDir, dir}, {NP_Output, out}}), nullptr);
+    ASSERT_TRUE(dir && home && out);
+    ASSERT_NE(CreateNewProcTags({{NP_Entry, (IPTR)write_greeting},
+                                 {NP_CurrentDir, dir},
+                                 {NP_HomeDir, home},
+                                 {NP_Output, out}}),
+              nullptr);
     ASSERT_TRUE(ipc_test::tasks_back_to(tasks_before_));
     EXPECT_EQ(root.read_host("Ram/greeting"), "hello");  // written and closed by the process
-    for (const char* name : {"RAM:", "RAM:greeting"}) {  // neither the lock nor the file is held
+    for (const char* name : {"RAM:", "RAM:greeting"}) {  // no lock nor the file is held any more
         BPTR exclusive = Lock(name, EXCLUSIVE_LOCK);
         EXPECT_NE(exclusive, 0u) << name;
         UnLock(exclusive);

@@ -34,7 +34,7 @@ enum : ULONG {
     NP_Priority = NP_Dummy + 13,     // LONG, -128 to 127 (default 0)
     NP_ConsoleTask = NP_Dummy + 14,  // APTR
     NP_WindowPtr = NP_Dummy + 15,    // APTR: -1 = no system requesters (default the parent's)
-    NP_HomeDir = NP_Dummy + 16,      // BPTR lock, taken over
+    NP_HomeDir = NP_Dummy + 16,      // BPTR lock, taken over (unlocked at the end)
     NP_CopyVars = NP_Dummy + 17,     // BOOL (accepted; local variables are not copied)
     NP_Cli = NP_Dummy + 18,          // BOOL: give the process a CLI record (default FALSE)
     NP_Path = NP_Dummy + 19,         // BPTR path list (PathNode chain): taken over as cli_CommandDir
