@@ -17,8 +17,8 @@ constexpr int kMaxLinks = 64;
 
 template <typename Fn>
 void walk_entries(const MenuData* table, Fn&& fn) {
-    const MenuData* seen[kMaxLinks];
-    int links = 0;
+    const MenuData* seen[kMaxLinks + 1] = {table};
+    int links = 1;
     const MenuData* e = table;
     while (e && e->type != NM_END) {
         if (e->type != ZMT_Link) {
@@ -27,7 +27,7 @@ void walk_entries(const MenuData* table, Fn&& fn) {
             continue;
         }
         const auto* next = reinterpret_cast<const MenuData*>(e->name);
-        bool looped = links >= kMaxLinks;
+        bool looped = links > kMaxLinks;
         for (int i = 0; i < links && !looped; ++i) looped = seen[i] == next;
         if (looped) return;
         seen[links++] = next;
