@@ -1,5 +1,7 @@
 // Configuration windows: size and font fallback, placement, identity, shared ports.
 #include "layout_fixture.h"
+#include "core/memhandles.h"
+#include "libraries/gadtools.h"
 
 namespace {
 
@@ -201,4 +203,72 @@ TEST_F(LayoutWindows, TitleGadgetComesBeforeTheSystemGadgets) {
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(w->FirstGadget, button);
     EXPECT_TRUE(button->Activation & GACT_TOPBORDER);
+}
+
+TEST_F(LayoutWindows, WindowBoxesAllowForBordersTitleAndSizeGadget) {
+    DrawInfo* dri = GetScreenDrawInfo(screen);
+    auto* size = reinterpret_cast<Image*>(NewObject(nullptr, SYSICLASS, SYSIA_DrawInfo, dri, SYSIA_Which, SIZEIMAGE, TAG_DONE));
+    ASSERT_NE(size, nullptr);
+    const LONG size_w = size->Width, size_h = size->Height;
+    DisposeObject(reinterpret_cast<Object*>(size));
+    FreeScreenDrawInfo(screen, dri);
+
+    const LONG bw = screen->WBorLeft + screen->WBorRight, bh = screen->WBorTop + screen->WBorBottom;
+    const LONG title = screen->RastPort.TxHeight + 1;
+    struct {
+        ULONG flags;
+        LONG width, height;
+    } cases[] = {
+        {0, 80 + bw, 32 + bh + title},
+        {ZWF_NoTitleBar, 80 + bw, 32 + bh},
+        {ZWF_SizeRight, 80 + bw + size_w - screen->WBorRight, 32 + bh + title},
+        {ZWF_SizeBottom | ZWF_SizeRight, 80 + bw, 32 + bh + title + size_h - screen->WBorBottom},
+    };
+    ConfigWindow dims{{0, 0, 10, 4}, {0, 0, 0, 0}};
+    for (auto& c : cases) {
+        IBox box{};
+        EXPECT_EQ(L_CalcWindowDims(screen, &dims, &box, topaz_font, c.flags), 1);
+        EXPECT_EQ(box.Width, c.width) << std::hex << c.flags;
+        EXPECT_EQ(box.Height, c.height) << std::hex << c.flags;
+    }
+    ConfigWindow wide{{0, 0, 200, 4}, {0, 0, 0, 0}};
+    IBox box{};
+    EXPECT_EQ(L_CalcWindowDims(screen, &wide, &box, topaz_font, 0), 0);
+    EXPECT_EQ(box.Width, screen->Width);
+}
+
+TEST_F(LayoutWindows, ObjectBoxesInAWindowShiftByLabelAndGrowTheWindow) {
+    ConfigWindow dims{{0, 0, 20, 5}, {0, 0, 0, 0}};
+    Window* w = open(&dims);
+    ASSERT_NE(w, nullptr);
+    GL_Object self{};
+    char name[] = "Name";
+    self.text = name;
+    IBox box{};
+    ConfigWindow pos{{2, 1, 4, 1}, {0, 0, 0, 0}};
+    self.flags = ZOF_ShiftByLabel | PLACETEXT_LEFT;
+    EXPECT_EQ(L_CalcObjectDims(w, topaz_font, &pos, &box, nullptr, 0, &self, nullptr), 1);
+    EXPECT_EQ(box.Left, w->BorderLeft + 16 + 4 * 8 + 8);
+    self.flags = ZOF_ShiftByLabel | PLACETEXT_RIGHT;
+    L_CalcObjectDims(w, topaz_font, &pos, &box, nullptr, 0, &self, nullptr);
+    EXPECT_EQ(box.Left, w->BorderLeft + 16 - 4 * 8 - 8);
+    EXPECT_EQ(box.Top, w->BorderTop + 8);
+
+    const LONG width = w->Width, inner = w->GZZWidth;
+    ConfigWindow too_wide{{0, 0, 30, 1}, {0, 0, 0, 0}};
+    EXPECT_EQ(L_CalcObjectDims(w, nullptr, &too_wide, &box, nullptr, ZWF_GrowToFit, nullptr, nullptr), 1);
+    EXPECT_EQ(box.Width, 240);
+    testkit_input_idle();
+    EXPECT_EQ(w->Width, width + w->BorderLeft + 240 + 4 - inner);
+}
+
+TEST_F(LayoutWindows, NoMemoryForTheWindowBeepsAndLeavesNothing) {
+    const size_t blocks = host_allocated_blocks();
+    const ULONG beeps = host_intuition_beep_count(screen);
+    ConfigWindow dims{{0, 0, 10, 4}, {0, 0, 0, 0}};
+    host_fail_allocation_size(sizeof(MemHandle));  // the window's memory handle
+    EXPECT_EQ(open(&dims), nullptr);
+    host_reset_allocation_failures();
+    EXPECT_EQ(host_intuition_beep_count(screen), beeps + 1);
+    EXPECT_EQ(host_allocated_blocks(), blocks);
 }
