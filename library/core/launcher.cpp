@@ -1,12 +1,11 @@
-// The launcher process, as far as the first open and the last close need it: it takes the
-// start-up handshake, serves its command port, answers every command and, on IPC_QUIT, gives
-// back its low-memory signal and ends. Its last reply and the freeing of its record happen under
-// Forbid, so the task waiting for the quit runs only once the launcher is done with the library.
+// The first open and the last close meet the launcher process here; the process itself is
+// library/desktop/launcher_proc.cpp.
 #include "core/launcher.h"
 
 #include <chrono>
 #include <thread>
 
+#include "desktop/launcher_proc.h"
 #include "dos/dosextens.h"
 #include "libraries/zarn5/ipc.h"
 
@@ -14,46 +13,14 @@ namespace {
 
 constexpr ULONG kLauncherStack = 0x80002000u;  // 8192 bytes, with a CLI and a copy of the path
 char kLauncherName[] = "ZN_LAUNCHER";
+// Any command the launcher does not know is replied unchanged, after it has finished its start.
+constexpr ULONG kStartedYet = IPC_COMMAND_BASE + 0x100;
 
-void take_low_memory_signal(LibData* data) {
-    BYTE signal = AllocSignal(-1);
-    Forbid();
-    data->low_mem_signal = signal;
-    Permit();
-}
-
-// The low-memory handler reads the signal under Forbid: once it is -1 nobody signals any more.
-void give_back_low_memory_signal(LibData* data) {
-    Forbid();
-    WORD signal = data->low_mem_signal;
-    data->low_mem_signal = -1;
-    Permit();
-    if (signal >= 0) FreeSignal((BYTE)signal);
-}
-
-// Answers every waiting message; returns the quit request if one came, left unanswered.
-IPCMessage* serve_commands(IPCData* ipc) {
-    while (IPCMessage* msg = (IPCMessage*)GetMsg(ipc->command_port)) {
-        if (msg->command == IPC_QUIT) return msg;
-        L_IPC_Reply(msg);
-    }
-    return nullptr;
-}
-
-void launcher_proc() {
-    IPTR word = 0;
-    IPCData* ipc = L_IPC_ProcStartup(&word, nullptr);
-    if (!ipc) return;
-    LibData* data = (LibData*)word;
-    take_low_memory_signal(data);
-    ULONG command_signal = 1u << ipc->command_port->mp_SigBit;
-    IPCMessage* quit = nullptr;
-    while (!(quit = serve_commands(ipc))) Wait(command_signal | SIGBREAKF_CTRL_F);
-    give_back_low_memory_signal(data);
-    Forbid();
-    L_IPC_Reply(quit);
-    L_IPC_Free(ipc);
-    // Ends under Forbid; the end of the process releases it.
+// Every replacement goes, whatever the count was.
+void remove_replacements(LibData* data) {
+    if (!data || data->wb_data.patch_count <= 0) return;
+    data->wb_data.patch_count = 1;
+    L_WB_Remove_Patch();
 }
 
 }  // namespace
@@ -69,6 +36,8 @@ BOOL launcher_start(LibData* data) {
         launcher_ipc = nullptr;
     }
     data->launcher = launcher_ipc;
+    // The open returns with the replacements in force and the tasks counted.
+    if (started) L_IPC_Command(launcher_ipc, kStartedYet, 0, nullptr, nullptr, IPC_REPLY_TEMP);
     return started;
 }
 
@@ -81,4 +50,5 @@ void launcher_stop(LibData* data) {
     }
     launcher_ipc = nullptr;
     if (data) data->launcher = nullptr;
+    remove_replacements(data);
 }
