@@ -131,7 +131,8 @@ TEST_F(ImageClass, DrawingRules) {
         ASSERT_NE(image, nullptr);
         impDraw msg = draw_message(IM_DRAW, c, 2, 2);
         EXPECT_EQ(DoMethodA(image, reinterpret_cast<Msg>(&msg)), 0u);
-        for (ULONG p : c.pixels()) EXPECT_EQ(p, c.pixels()[0]);
+        const std::vector<ULONG> pixels = c.pixels();
+        for (ULONG p : pixels) EXPECT_EQ(p, pixels[0]);
         DisposeObject(image);
     }
     {   // A check mark in its own pen, whatever the state, on an untouched background.
@@ -184,7 +185,8 @@ TEST_F(ImageClass, DrawingRules) {
             EXPECT_EQ(c.pen_at(4, 14), kPens[SHADOWPEN]) << kind;
             Canvas blank(40, 20);
             DrawImage(&blank.rp, reinterpret_cast<Image*>(image), 5, 0);
-            for (ULONG p : blank.pixels()) EXPECT_EQ(p, blank.pixels()[0]);
+            const std::vector<ULONG> pixels = blank.pixels();
+            for (ULONG p : pixels) EXPECT_EQ(p, pixels[0]);
             DisposeObject(image);
         }
     }
