@@ -16,10 +16,15 @@ const char kNotifyMarker[] = "zarn notify";
 
 bool is_notify_block(Message* msg) { return msg->mn_Node.ln_Name == kNotifyMarker; }
 
+// The copy lies at the first address after the name's NUL that suits a FileInfoBlock on this
+// host (even on a 68k system, where that is enough).
+size_t fib_offset(size_t name_length) {
+    constexpr size_t align = alignof(FileInfoBlock);
+    return (ZARN_NOTIFY_HEADER + name_length + 1 + align - 1) & ~(align - 1);
+}
+
 ULONG block_size(size_t name_length, bool with_fib) {
-    ULONG size = (ULONG)(ZARN_NOTIFY_HEADER + name_length + 1);
-    if (with_fib) size = ((size + 1) & ~1u) + kFibSize;
-    return size;
+    return (ULONG)(with_fib ? fib_offset(name_length) + kFibSize : ZARN_NOTIFY_HEADER + name_length + 1);
 }
 
 ZarnNotify* build_block(const NotifyNode* client, ULONG type, IPTR data, ULONG flags, const char* name,
@@ -36,8 +41,7 @@ ZarnNotify* build_block(const NotifyNode* client, ULONG type, IPTR data, ULONG f
     msg->dn_Flags = flags;
     if (name_length) std::memcpy(msg->dn_Name, name, name_length);
     if (fib) {
-        size_t fib_offset = (ZARN_NOTIFY_HEADER + name_length + 2) & ~size_t(1);
-        msg->dn_Fib = reinterpret_cast<FileInfoBlock*>(reinterpret_cast<UBYTE*>(msg) + fib_offset);
+        msg->dn_Fib = reinterpret_cast<FileInfoBlock*>(reinterpret_cast<UBYTE*>(msg) + fib_offset(name_length));
         std::memcpy(msg->dn_Fib, fib, kFibSize);
     }
     return msg;

@@ -72,19 +72,20 @@ TEST_F(Notify, EachMatchingRegistrationGetsItsOwnMessage) {
     }
 }
 
-TEST_F(Notify, TheInformationBlockFollowsTheNameAtAnEvenAddress) {
+TEST_F(Notify, TheInformationBlockFollowsTheNameAtTheFirstAlignedAddress) {
     add(NTFY_DOSACTION, 0);
     FileInfoBlock fib{};
     std::strcpy(fib.fib_FileName, "letter");
     fib.fib_Size = 1234;
-    for (const char* name : {(const char*)nullptr, "Work:", "Work:a"}) {
+    for (const char* name : {(const char*)nullptr, "Work:", "Work:a", "Work:ab", "Work:abc"}) {
         L_SendNotifyMsg(NTFY_DOSACTION, 0, DOSACT_CREATE, 0, (char*)name, &fib);
         auto msgs = take_all();
         ASSERT_EQ(msgs.size(), 1u);
         ZarnNotify* msg = msgs[0];
         size_t name_length = name ? std::strlen(name) : 0;
         EXPECT_STREQ(msg->dn_Name, name ? name : "");
-        size_t fib_offset = (ZARN_NOTIFY_HEADER + name_length + 2) & ~size_t(1);
+        constexpr size_t align = alignof(FileInfoBlock);
+        size_t fib_offset = (ZARN_NOTIFY_HEADER + name_length + 1 + align - 1) & ~(align - 1);
         EXPECT_EQ((UBYTE*)msg->dn_Fib, (UBYTE*)msg + fib_offset);
         EXPECT_EQ(msg->dn_Msg.mn_Length, fib_offset + sizeof(FileInfoBlock));
         EXPECT_STREQ(msg->dn_Fib->fib_FileName, "letter");

@@ -20,8 +20,8 @@ struct NotifyNode {
 };
 
 // One message, one block per message and client. The block holds the name right after dn_Fib
-// and, when one was given, a copy of the FileInfoBlock at the first even address after the
-// name's NUL. Pointer-wide words follow the host, so the block is longer than on a 32-bit system.
+// and, when one was given, a copy of the FileInfoBlock at the first address after the name's
+// NUL that is aligned for a FileInfoBlock. Pointer-wide words follow the host, so the block is longer than on a 32-bit system.
 struct ZarnNotify {
     Message dn_Msg;        // node type NT_ZARN_NOTIFY; mn_Length is the block's length
     ULONG dn_Type;
