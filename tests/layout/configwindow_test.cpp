@@ -272,3 +272,19 @@ TEST_F(LayoutWindows, NoMemoryForTheWindowBeepsAndLeavesNothing) {
     EXPECT_EQ(host_intuition_beep_count(screen), beeps + 1);
     EXPECT_EQ(host_allocated_blocks(), blocks);
 }
+
+namespace {
+IPTR refuse_window(Regs68k*) { return 0; }
+}  // namespace
+
+TEST_F(LayoutWindows, AWindowThatDoesNotOpenUndoesEverything) {
+    const size_t blocks = host_allocated_blocks();
+    const ULONG beeps = host_intuition_beep_count(screen);
+    APTR saved = SetFunction(IntuitionBase, LVO_OpenWindowTagList, (APTR)refuse_window);
+    ConfigWindow dims{{0, 0, 20, 4}, {0, 0, 0, 0}};
+    Window* w = open(&dims, ZWF_NoActivate | ZWF_TitleGadget);
+    SetFunction(IntuitionBase, LVO_OpenWindowTagList, saved);
+    EXPECT_EQ(w, nullptr);
+    EXPECT_EQ(host_intuition_beep_count(screen), beeps + 1);
+    EXPECT_EQ(host_allocated_blocks(), blocks);  // title gadget, draw info and memory are gone
+}
