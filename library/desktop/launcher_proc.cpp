@@ -32,6 +32,7 @@ constexpr char kRequesterTitle[] = "Zarn";
 std::atomic<ULONG> g_ticks{0};
 std::atomic<ULONG> g_scans{0};
 std::atomic<MsgPort*> g_workbench_port{nullptr};
+std::atomic<MsgPort*> g_timer_port{nullptr};
 
 struct Launcher {
     LibData* data = nullptr;
@@ -271,6 +272,7 @@ bool start(Launcher& l) {
         if (l.tick_timer) L_StartTimer(l.tick_timer, kTickSeconds, 0);
     }
     data->launch_proc = l.ipc;
+    g_timer_port = timer_port(l);
     l.wb_port = CreateMsgPort();
     g_workbench_port = l.wb_port;
     L_CopyLocalEnv(data->dos_base);
@@ -330,10 +332,11 @@ void finish(Launcher& l, IPCMessage* quit) {
     for (auto* node = (ErrorNode*)data->error_list.mlh_Head; node->node.mln_Succ;
          node = (ErrorNode*)data->error_list.mlh_Head)
         close_error(data, node);
+    g_workbench_port = nullptr;
+    g_timer_port = nullptr;
     L_FreeTimer(l.tick_timer);
     L_FreeTimer(l.disk_timer);
     doslist_free(data);
-    g_workbench_port = nullptr;
     if (l.wb_port) DeleteMsgPort(l.wb_port);
     Forbid();
     // A quit sent by anyone else than the last close leaves no stale record behind.
@@ -354,6 +357,7 @@ void launcher_proc() {
 }
 
 MsgPort* launcher_workbench_port() { return g_workbench_port.load(); }
+MsgPort* launcher_timer_port() { return g_timer_port.load(); }
 
 void launch_count_raise(LibData* data) {
     if (data->launch_count++ == 0) __atomic_add_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST);

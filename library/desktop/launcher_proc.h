@@ -6,8 +6,11 @@
 // The process's entry, started with L_IPC_Launch and the global record as its data.
 void launcher_proc();
 
-// The port on which launched programs' start-up messages come back (NULL while no launcher runs).
+// The port on which launched programs' start-up messages come back, and the port every timer of
+// the launcher replies to (a launched program's timed-wait timer is allocated on it); NULL while
+// no launcher runs.
 MsgPort* launcher_workbench_port();
+MsgPort* launcher_timer_port();
 
 // Hands a started Workbench program to the launcher: it joins launch_list and counts as
 // outstanding until its start-up message comes back. The first outstanding program makes the

@@ -8,6 +8,7 @@
 #include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/ipc.h"
 #include "testkit/clock.h"
+#include "testkit/requesters.h"
 
 namespace {
 
@@ -159,6 +160,95 @@ TEST_F(Launcher, ServesItsCommands) {
     EXPECT_STREQ(keys, expected);
     EXPECT_EQ(L_IPC_Command(data->launcher, IPC_RESET, 0, nullptr, nullptr, IPC_REPLY_TEMP), IPC_RESET);
     EXPECT_EQ(ping(), kUnknownCommand);
+}
+
+}  // namespace
+
+namespace {
+
+class LauncherPrompts : public Launcher {
+protected:
+    void SetUp() override {
+        Launcher::SetUp();
+        testkit_requesters_reset();
+        caller = CreateMsgPort();
+    }
+    void TearDown() override {
+        DeleteMsgPort(caller);
+        testkit_requesters_reset();
+        Launcher::TearDown();
+    }
+    // A program whose caller waits, with the launcher's six-second prompt.
+    LaunchProc* track_waited_program() {
+        auto* proc = (LaunchProc*)AllocVec(sizeof(LaunchProc), MEMF_CLEAR);
+        std::strcpy(proc->name, "tool");
+        proc->node.ln_Name = proc->name;
+        proc->startup.sm_Message.mn_ReplyPort = launcher_workbench_port();
+        auto* msg = (IPCMessage*)AllocVec(sizeof(IPCMessage), MEMF_CLEAR);
+        msg->msg.mn_ReplyPort = caller;
+        msg->msg.mn_Length = sizeof(IPCMessage);
+        msg->command = 1;
+        proc->exit_reply = msg;
+        proc->timeout = L_AllocTimer(UNIT_VBLANK, launcher_timer_port());
+        L_StartTimer(proc->timeout, 6, 0);
+        launcher_track(data, proc);
+        return proc;
+    }
+    bool caller_answered() {
+        for (int i = 0; i < 2000; ++i) {
+            if (auto* msg = (IPCMessage*)GetMsg(caller)) {
+                EXPECT_EQ(msg->command, 1u);
+                FreeVec(msg);
+                return true;
+            }
+            ping();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+    bool no_open_requesters() {
+        ping();
+        return IsListEmpty((List*)&data->error_list);
+    }
+    MsgPort* caller = nullptr;
+};
+
+TEST_F(LauncherPrompts, ThePromptComesBackAfterWaitAndCancelAnswersTheCaller) {
+    LaunchProc* program = track_waited_program();
+    testkit_clock_advance(5);
+    ping();
+    EXPECT_EQ(testkit_sysreq_count(), 0u);
+    testkit_clock_advance(1);
+    EXPECT_EQ(settle(testkit_sysreq_count, 0, 1), 1u);
+    TestkitSysReq shown;
+    ASSERT_TRUE(testkit_sysreq_last(&shown));
+    EXPECT_EQ(shown.title, "Zarn");
+    EXPECT_EQ(shown.text, "Zarn is sick of waiting for 'tool' to return.\nWait some more?");
+    EXPECT_EQ(shown.gadgets, "Wait|Cancel");
+
+    testkit_sysreq_answer(1);  // Wait
+    EXPECT_TRUE(no_open_requesters());
+    testkit_clock_advance(6);
+    EXPECT_EQ(settle(testkit_sysreq_count, 0, 2), 2u);
+    EXPECT_TRUE(GetMsg(caller) == nullptr);
+
+    testkit_sysreq_answer(0);  // Cancel
+    EXPECT_TRUE(caller_answered());
+    EXPECT_TRUE(no_open_requesters());
+    EXPECT_EQ(data->launch_count, 1u);  // the program itself is still watched
+    ReplyMsg(&program->startup.sm_Message);
+    for (int i = 0; i < 2000 && data->launch_count; ++i) ping();
+    EXPECT_EQ(data->launch_count, 0u);
+}
+
+TEST_F(LauncherPrompts, AProgramEndingWhileItsPromptIsOpenClosesIt) {
+    LaunchProc* program = track_waited_program();
+    testkit_clock_advance(6);
+    ASSERT_EQ(settle(testkit_sysreq_count, 0, 1), 1u);
+    ReplyMsg(&program->startup.sm_Message);
+    EXPECT_TRUE(caller_answered());
+    EXPECT_TRUE(no_open_requesters());
+    EXPECT_EQ(data->launch_count, 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "desktop/patches.h"
@@ -283,6 +284,115 @@ TEST_F(Replacements, ApplicationObjectsReachTheWorkbench) {
     EXPECT_FALSE(RemoveAppIcon((AppIcon*)item));  // not an icon
     EXPECT_TRUE(RemoveAppMenuItem(item));
     EXPECT_FALSE(RemoveAppMenuItem(item));
+}
+
+}  // namespace
+
+namespace {
+
+PubScreenNode* public_node_of(Screen* screen) {
+    PubScreenNode* found = nullptr;
+    List* list = LockPubScreenList();
+    for (Node* n = list->lh_Head; n->ln_Succ; n = n->ln_Succ)
+        if (((PubScreenNode*)n)->psn_Screen == screen) found = (PubScreenNode*)n;
+    UnlockPubScreenList();
+    return found;
+}
+
+TEST_F(Replacements, ClosingAWindowOnAFileManagerScreenTellsTheScreensOwner) {
+    BYTE bit = AllocSignal(-1);
+    ASSERT_GE(bit, 0);
+    Screen* zarn = OpenScreenTags(nullptr, SA_PubName, "ZARN.1", SA_Depth, 2, TAG_DONE);
+    ASSERT_NE(zarn, nullptr);
+    Screen* workbench = LockPubScreen("Workbench");
+    ASSERT_NE(workbench, nullptr);
+    struct Case {
+        Screen* screen;
+        bool told;
+    };
+    for (const Case& c : {Case{zarn, true}, Case{workbench, false}}) {
+        PubScreenNode* psn = public_node_of(c.screen);
+        ASSERT_NE(psn, nullptr);
+        Task* old_task = psn->psn_SigTask;
+        UBYTE old_bit = psn->psn_SigBit;
+        psn->psn_SigTask = FindTask(nullptr);
+        psn->psn_SigBit = (UBYTE)bit;
+        SetSignal(0, 1u << bit);
+        Window* w = OpenWindowTags(nullptr, WA_CustomScreen, c.screen, WA_Width, 50, WA_Height, 30, TAG_DONE);
+        ASSERT_NE(w, nullptr);
+        CloseWindow(w);
+        EXPECT_EQ((SetSignal(0, 1u << bit) & (1u << bit)) != 0, c.told) << psn->psn_Node.ln_Name;
+        psn->psn_SigTask = old_task;
+        psn->psn_SigBit = old_bit;
+    }
+    UnlockPubScreen(nullptr, workbench);
+    CloseScreen(zarn);
+    FreeSignal(bit);
+    CloseWindow(nullptr);  // nothing happens
+}
+
+}  // namespace
+
+namespace {
+
+// The file manager's icon module, as far as the information request calls it.
+struct ModuleCall {
+    std::string name;
+    IPTR screen = 0, main_ipc = 0;
+    int calls = 0;
+} g_module;
+
+IPTR module_entry(Regs68k* regs) {
+    auto* files = (List*)regs->a[0];
+    g_module.name = files->lh_Head->ln_Name;
+    g_module.screen = regs->a[1];
+    g_module.main_ipc = regs->a[3];
+    ++g_module.calls;
+    return 77;
+}
+const HostFunction kModuleFunctions[] = {{-30, module_entry}};
+const HostLibraryDef kIconModule = {"icon.module", 1, 0, sizeof(Library), false, kModuleFunctions, 1,
+                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+TEST_F(Replacements, InformationRequestsGoToTheIconModuleWhenTheFileManagerAsksForThem) {
+    host_define_library(&kIconModule);
+    ZarnSemaphore sem{};
+    sem.semaphore.ss_Link.ln_Name = (char*)ZARN_PUBLIC_SEMAPHORE;
+    AddSemaphore(&sem.semaphore);
+    IPCData* main_ipc = data->launcher;  // any IPC record stands for the main program's
+    Screen* screen = LockPubScreen(nullptr);
+    struct Case {
+        IPCData* main_ipc;
+        const char* variable;  // NULL: unset
+        bool to_module;
+    };
+    const Case cases[] = {
+        {nullptr, "1", false},
+        {main_ipc, nullptr, false},
+        {main_ipc, "0", false},
+        {main_ipc, "1", true},
+    };
+    for (const Case& c : cases) {
+        sem.main_ipc = c.main_ipc;
+        if (c.variable)
+            SetVar("zarn/PatchWBInfo", c.variable, -1, GVF_GLOBAL_ONLY);
+        else
+            DeleteVar("zarn/PatchWBInfo", GVF_GLOBAL_ONLY);
+        ULONG workbench_calls = host_workbench_wbinfo_calls();
+        int module_calls = g_module.calls;
+        ULONG result = WBInfo(0, "letter", screen);
+        EXPECT_EQ(g_module.calls - module_calls, c.to_module ? 1 : 0);
+        EXPECT_EQ(host_workbench_wbinfo_calls() - workbench_calls, c.to_module ? 0u : 1u);
+        if (c.to_module) {
+            EXPECT_EQ(result, 77u);
+            EXPECT_EQ(g_module.name, "letter");
+            EXPECT_EQ(g_module.screen, (IPTR)screen);
+            EXPECT_EQ(g_module.main_ipc, (IPTR)main_ipc);
+        }
+    }
+    DeleteVar("zarn/PatchWBInfo", GVF_GLOBAL_ONLY);
+    RemSemaphore(&sem.semaphore);
+    UnlockPubScreen(nullptr, screen);
 }
 
 }  // namespace
