@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "classes/classreg.h"
 #include "core/launcher.h"
 #include "core/locale_data.h"
 #include "core/libinit.h"
@@ -148,6 +149,7 @@ LONG UserLibInit(LibraryHeader* header) {
 
     read_startup_switches(data);
     create_memory_handles(data);
+    if (!register_library_classes(data)) return 1;
 
     // The locale data opens locale.library once more; that base becomes the global one, and the
     // tear-down closes it twice through it.
@@ -169,6 +171,7 @@ void UserLibCleanup(LibraryHeader* header) {
     if (data) free_record(base, data);
     L_FreeMemHandle(chip_memory);
     chip_memory = nullptr;
+    free_library_classes();
     close_topaz_font(topaz_font);
     topaz_font = nullptr;
     zarnlibbase_global = nullptr;

@@ -26,23 +26,17 @@ protected:
         root_ = nullptr;
         host_platform_stop();
     }
-    // Opens the library; registers the classes here when the first open does not.
+    // Opens the library, whose first open registers the classes.
     static void open_library() {
         base_ = OpenLibrary("zarn5.library", 68);
         ASSERT_NE(base_, nullptr);
-        registered_here_ = library_classes[0] == nullptr;
-        if (registered_here_) {
-            ASSERT_TRUE(register_library_classes(zarn_libdata()));
-        }
+        ASSERT_NE(library_classes[0], nullptr);
     }
     static void close_library() {
-        if (registered_here_) free_library_classes();
-        registered_here_ = false;
         if (base_) CloseLibrary(base_);
         base_ = nullptr;
     }
 
     static inline DosRoot* root_ = nullptr;
     static inline Library* base_ = nullptr;
-    static inline bool registered_here_ = false;
 };

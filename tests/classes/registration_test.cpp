@@ -72,16 +72,7 @@ TEST_F(LibraryClasses, FirstOpenFailsAndUnwindsWhenANameIsTaken) {
     ASSERT_NE(squatter, nullptr);
     AddClass(squatter);
 
-    Library* base = OpenLibrary("zarn5.library", 68);
-    bool failed;
-    if (base) {
-        // The first open does not register the classes itself: register them as it would.
-        failed = !register_library_classes(zarn_libdata());
-        CloseLibrary(base);
-    } else {
-        failed = true;
-    }
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(OpenLibrary("zarn5.library", 68), nullptr);
     for (IClass* cl : library_classes) EXPECT_EQ(cl, nullptr);
     // The classes made before the failing one are gone again.
     EXPECT_EQ(NewObject(nullptr, ZARN_IMAGE_CLASS, TAG_DONE), nullptr);

@@ -29,14 +29,10 @@ protected:
         zarn5_install();
         base_ = OpenLibrary("zarn5.library", 68);
         ASSERT_NE(base_, nullptr);
-        registered_here_ = library_classes[0] == nullptr;
-        if (registered_here_) {
-            ASSERT_TRUE(register_library_classes(zarn_libdata()));
-        }
+        ASSERT_NE(library_classes[0], nullptr) << "the first open registers the classes";
         testkit_auto_ticks(false);
     }
     static void TearDownTestSuite() {
-        if (registered_here_) free_library_classes();
         CloseLibrary(base_);
         delete root_;
         host_platform_stop();
@@ -65,7 +61,6 @@ protected:
 
     static inline DosRoot* root_ = nullptr;
     static inline Library* base_ = nullptr;
-    static inline bool registered_here_ = false;
     Screen* screen = nullptr;
     std::vector<Window*> windows;
 };
