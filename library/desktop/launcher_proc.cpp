@@ -201,12 +201,19 @@ void clip_command(IPCMessage* msg, bool write) {
 // Starting programs comes with the launching facility; until then a start fails.
 void launch_command(IPCMessage* msg) { msg->command = 0; }
 
+ULONG outstanding_programs(LibData* data) {
+    ObtainSemaphoreShared(&data->launch_lock);
+    ULONG count = data->launch_count;
+    ReleaseSemaphore(&data->launch_lock);
+    return count;
+}
+
 // Returns the quit message to leave with now, if any.
 IPCMessage* serve_commands(Launcher& l) {
     while (auto* msg = (IPCMessage*)GetMsg(l.ipc->command_port)) {
         switch (msg->command) {
             case IPC_QUIT:
-                if (l.data->launch_count == 0) return msg;
+                if (outstanding_programs(l.data) == 0) return msg;
                 if (!l.held_quit) {
                     l.held_quit = msg;
                     continue;
@@ -227,12 +234,7 @@ IPCMessage* serve_commands(Launcher& l) {
     return nullptr;
 }
 
-bool quit_now(Launcher& l) {
-    ObtainSemaphoreShared(&l.data->launch_lock);
-    bool quit = l.data->launch_count == 0 && l.held_quit;
-    ReleaseSemaphore(&l.data->launch_lock);
-    return quit;
-}
+bool quit_now(Launcher& l) { return l.held_quit && outstanding_programs(l.data) == 0; }
 
 LONG count_other_tasks() {
     Task* me = FindTask(nullptr);

@@ -78,7 +78,7 @@ ULONG broadcast(LibData* data, ULONG type, IPTR payload, ULONG flags, const char
     ObtainSemaphoreShared(&data->notify_lock);
     for (auto* client = (NotifyNode*)data->notify_list.mlh_Head; client->node.mln_Succ;
          client = (NotifyNode*)client->node.mln_Succ) {
-        if (!(client->type & type)) continue;
+        if (!(__atomic_load_n(&client->type, __ATOMIC_RELAXED) & type)) continue;
         ZarnNotify* msg = build_block(client, type, payload, flags, name, name_length, fib);
         if (!msg) continue;
         // A sender cannot wait for a message sent to its own port.
@@ -98,7 +98,8 @@ void withdraw_queued(NotifyNode* node) {
     Node* next = nullptr;
     for (Node* n = queue->lh_Head; (next = n->ln_Succ); n = next) {
         auto* msg = reinterpret_cast<ZarnNotify*>(n);
-        if (!is_notify_block(&msg->dn_Msg) || !(msg->dn_Type & node->type)) continue;
+        if (!is_notify_block(&msg->dn_Msg) || !(msg->dn_Type & __atomic_load_n(&node->type, __ATOMIC_RELAXED)))
+            continue;
         Remove(n);
         if (msg->dn_Msg.mn_ReplyPort)
             ReplyMsg(&msg->dn_Msg);

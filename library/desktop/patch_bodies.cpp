@@ -163,11 +163,13 @@ TagItem* placed_tags(const TagItem* tags, WORD left, WORD top) {
 IPTR open_window_tags(int row, Regs68k* regs) {
     RecordUse use;
     LibData* data = use.get();
-    if (!data || !data->open_window_kludge || (Task*)data->open_window_kludge != FindTask(nullptr)) {
+    // Only the task it names acts on it; the word itself is read and cleared atomically.
+    Process* kludge = data ? __atomic_load_n(&data->open_window_kludge, __ATOMIC_ACQUIRE) : nullptr;
+    if (!kludge || (Task*)kludge != FindTask(nullptr)) {
         use.release();
         return patch_pass_on(row, regs);
     }
-    data->open_window_kludge = nullptr;
+    __atomic_store_n(&data->open_window_kludge, nullptr, __ATOMIC_RELEASE);
     use.release();
 
     auto* nw = reinterpret_cast<const NewWindow*>(regs->a[0]);

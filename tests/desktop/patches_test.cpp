@@ -92,6 +92,12 @@ TEST_F(Replacements, EveryRowLeadsToTheLibraryUntilTheLastClose) {
             EXPECT_EQ(bases.vector(row), replaced ? wb_patches[row].trap : originals[row]) << "row " << row;
             EXPECT_EQ(data->wb_data.old_function[row], replaced ? (APTR)originals[row] : nullptr) << "row " << row;
         }
+        // Files are still written and deleted through the replaced DOS calls.
+        BPTR file = Open("RAM:probe", MODE_NEWFILE);
+        ASSERT_NE(file, 0u);
+        EXPECT_EQ(Write(file, "abc", 3), 3);
+        EXPECT_EQ(Close(file), DOSTRUE);
+        EXPECT_EQ(DeleteFile("RAM:probe"), DOSTRUE);
         close_library();
         expect_originals();
     }
