@@ -21,6 +21,7 @@ int display_demo() __attribute__((weak));
 void desktop_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
+void layout_demo();
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     if (strings_demo) strings_demo();
     files_demo();
     config_demo();
+    layout_demo();
     if (desktop_demo) desktop_demo();
     CloseLibrary(zarn);
 
