@@ -6,6 +6,7 @@
 
 #include "desktop/launcher_proc.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -52,11 +53,14 @@ void recompute_error_wait(LibData* data) {
     data->error_wait = mask;
 }
 
+// The list is the launcher's own; it changes under Forbid so that others can look at it.
 void close_error(LibData* data, ErrorNode* node) {
     FreeSysRequest(node->window);
+    Forbid();
     Remove((Node*)&node->node);
-    FreeVec(node);
     recompute_error_wait(data);
+    Permit();
+    FreeVec(node);
 }
 
 bool rescan(Launcher& l, int mode) {
@@ -261,6 +265,22 @@ void give_back_low_memory_signal(LibData* data) {
     if (signal >= 0) FreeSignal((BYTE)signal);
 }
 
+// The Shell shows the launcher by its task name (the platform's SetProgramName).
+void set_program_name() {
+    auto* proc = (Process*)FindTask(nullptr);
+    auto* cli = (CommandLineInterface*)BADDR(proc->pr_CLI);
+    const char* name = proc->pr_Task.tc_Node.ln_Name;
+    if (!cli || !name) return;
+    size_t length = std::min<size_t>(std::strlen(name), 255);
+    auto* bstr = static_cast<UBYTE*>(AllocVec((ULONG)length + 2, MEMF_CLEAR));
+    if (!bstr) return;
+    bstr[0] = (UBYTE)length;
+    std::memcpy(bstr + 1, name, length);
+    auto* old = static_cast<UBYTE*>(BADDR(cli->cli_CommandName));
+    cli->cli_CommandName = MKBADDR(bstr);
+    if (old) FreeVec(old);
+}
+
 bool start(Launcher& l) {
     IPTR word = 0;
     l.ipc = L_IPC_ProcStartup(&word, nullptr);
@@ -278,6 +298,7 @@ bool start(Launcher& l) {
     l.wb_port = CreateMsgPort();
     g_workbench_port = l.wb_port;
     L_CopyLocalEnv(data->dos_base);
+    set_program_name();
     Forbid();
     data->task_count = count_other_tasks();
     L_WB_Install_Patch();
@@ -393,8 +414,10 @@ ErrorNode* launch_error(LibData* data, bool has_packet, Screen* packet_screen, L
         FreeVec(node);
         return nullptr;
     }
+    Forbid();
     AddTail((List*)&data->error_list, (Node*)&node->node);
     recompute_error_wait(data);
+    Permit();
     return node;
 }
 

@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "desktop/launcher_proc.h"
@@ -141,6 +142,14 @@ TEST_F(Launcher, ItsOpenCountReferenceKeepsTheLibraryFromBeingExpunged) {
     EXPECT_EQ(open_count(), 1u);
 }
 
+TEST_F(Launcher, TheShellSeesItByItsName) {
+    auto* cli = (CommandLineInterface*)BADDR(data->launcher->proc->pr_CLI);
+    ASSERT_NE(cli, nullptr);
+    auto* name = (const UBYTE*)BADDR(cli->cli_CommandName);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string((const char*)name + 1, name[0]), "ZN_LAUNCHER");
+}
+
 TEST_F(Launcher, ServesItsCommands) {
     char text[] = "clipped";
     ClipData write = {text, -1, 0};
@@ -206,9 +215,17 @@ protected:
         }
         return false;
     }
+    // The launcher's requester list is its own; a finished pass makes it safe to read.
     bool no_open_requesters() {
-        ping();
-        return IsListEmpty((List*)&data->error_list);
+        for (int i = 0; i < 2000; ++i) {
+            ping();
+            Forbid();
+            bool empty = IsListEmpty((List*)&data->error_list);
+            Permit();
+            if (empty) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
     MsgPort* caller = nullptr;
 };
