@@ -25,9 +25,6 @@ constexpr ULONG kDiskSeconds = 10;
 constexpr ULONG kRetrySeconds = 1;
 constexpr ULONG kTickSeconds = 1;
 constexpr ULONG kPromptSeconds = 6;
-constexpr LONG kMsgOpenFailed = 1000;
-constexpr LONG kMsgSickOfWaiting = 1001;
-constexpr LONG kButtonsWaitCancel = 1002;
 constexpr char kRequesterTitle[] = "Zarn";
 
 std::atomic<ULONG> g_ticks{0};
@@ -179,7 +176,7 @@ void check_timed_waits(Launcher& l) {
         auto* proc = (LaunchProc*)n;
         if (!proc->timeout || !L_CheckTimer(proc->timeout)) continue;
         // Not restarted until the user answers "Wait".
-        if (ErrorNode* node = launch_error(data, false, nullptr, kMsgSickOfWaiting, kButtonsWaitCancel, proc->name))
+        if (ErrorNode* node = launch_error(data, false, nullptr, LAUNCH_MSG_SICK_OF_WAITING, LAUNCH_BUTTONS_WAIT_CANCEL, proc->name))
             node->proc = proc;
     }
 }

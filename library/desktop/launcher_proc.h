@@ -22,6 +22,15 @@ void launcher_track(LibData* data, LaunchProc* proc);
 void launch_count_raise(LibData* data);
 void launch_count_lower(LibData* data);
 
+// The launcher's texts (catalog numbers): a failed start shows the first with "OK", the timed-wait
+// prompt the second with "Wait|Cancel".
+enum : LONG {
+    LAUNCH_MSG_OPEN_FAILED = 1000,
+    LAUNCH_MSG_SICK_OF_WAITING = 1001,
+    LAUNCH_BUTTONS_WAIT_CANCEL = 1002,
+    LAUNCH_BUTTONS_OK = 100,
+};
+
 // Opens a non-blocking error requester; NULL when nothing is shown. `packet_screen` is the
 // screen of a failed start's packet (NULL: the default public screen; -1: show nothing), and
 // `has_packet` says whether there is a packet at all.
