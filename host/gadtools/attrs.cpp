@@ -94,7 +94,8 @@ void gadtools_set_attrs(GTData* d, const TagItem* tags, bool creating) {
             case GTSC_Total: d->total = (LONG)v; break;
             case GTSC_Visible: d->visible = (LONG)v; break;
             case GTSC_Arrows: if (creating) d->arrowSize = (LONG)v; break;
-            case PGA_Freedom: if (creating) d->freedom = (v & FREEVERT) ? FREEVERT : FREEHORIZ; break;
+            // The kinds take LORIENT_VERT or LORIENT_HORIZ; intuition's FREEVERT is taken too.
+            case PGA_Freedom: if (creating) d->freedom = (v == LORIENT_VERT || (v & FREEVERT)) ? FREEVERT : FREEHORIZ; break;
             case GTSL_Min: d->min = (LONG)(WORD)v; break;
             case GTSL_Max: d->max = (LONG)(WORD)v; break;
             case GTSL_Level: d->level = (LONG)(WORD)v; break;

@@ -161,7 +161,7 @@ TEST_F(GadToolsTest, ScrollerAndSliderReportTheirValuesWhileDragged) {
     NewGadget ns = ng(20, 20, 200, 12, nullptr, 6);
     Gadget* slider = CreateGadget(SLIDER_KIND, last, &ns, GTSL_Min, 0, GTSL_Max, 100, GTSL_Level, 0, TAG_DONE);
     NewGadget nr = ng(20, 50, 16, 100, nullptr, 7);
-    Gadget* scroller = CreateGadget(SCROLLER_KIND, slider, &nr, PGA_Freedom, FREEVERT, GTSC_Total, 50, GTSC_Visible,
+    Gadget* scroller = CreateGadget(SCROLLER_KIND, slider, &nr, PGA_Freedom, LORIENT_VERT, GTSC_Total, 50, GTSC_Visible,
                                     10, GTSC_Top, 0, GTSC_Arrows, 11, TAG_DONE);
     ASSERT_TRUE(slider && scroller);
     openWindow();

@@ -171,6 +171,8 @@ enum : ULONG {
 };
 
 enum : ULONG { BBFT_BUTTON = 1, BBFT_RIDGE = 2, BBFT_ICONDROPBOX = 3 };
+// PGA_Freedom of the scroller and slider kinds.
+enum : ULONG { LORIENT_NONE = 0, LORIENT_HORIZ = 1, LORIENT_VERT = 2 };
 enum : ULONG { GTJ_LEFT = 0, GTJ_RIGHT = 1, GTJ_CENTER = 2 };
 #define INTERWIDTH 8
 #define INTERHEIGHT 4
