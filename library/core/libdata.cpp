@@ -94,6 +94,11 @@ bool open_timer(LibData* data) {
 
 void free_record(MyLibrary* base, LibData* data) {
     if (data->low_mem_handler.is_Node.ln_Pri == kMemHandlerPriority) RemMemHandler(&data->low_mem_handler);
+    // Every replacement goes, however many installs are in force.
+    if (data->wb_data.patch_count > 0) {
+        data->wb_data.patch_count = 1;
+        L_WB_Remove_Patch();
+    }
     L_FreeDosPathList(data->path_list);
     data->path_list = 0;
     free_locale_data(&data->locale);
