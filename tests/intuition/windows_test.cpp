@@ -2,12 +2,15 @@
 #include <chrono>
 #include <thread>
 #include "intuition_env.h"
+#include "graphics/graphics.h"
 
 TEST_F(IntuitionTest, WorkbenchScreenIsTheDefaultPublicScreen) {
     EXPECT_EQ(screen->Width, 640);
     EXPECT_EQ(screen->Height, 480);
     EXPECT_EQ(screen->RastPort.BitMap->Depth, 3);
     EXPECT_EQ(screen->Flags & SCREENTYPE, WBENCHSCREEN);
+    EXPECT_TRUE(screen->Flags & SCREENHIRES);
+    EXPECT_EQ(GetVPModeID(&screen->ViewPort), (ULONG)HIRESLACE_KEY);
     EXPECT_EQ(LockPubScreen("Workbench"), screen);
     UnlockPubScreen(nullptr, screen);
     DrawInfo* dri = GetScreenDrawInfo(screen);
