@@ -1,4 +1,4 @@
-// Drawing helpers of intuition: 3D edges, ghosting, and the classic images, borders and texts.
+// intuition's drawing: 3D edges, ghosting, and the classic images, borders and texts.
 #include "intuition_private.h"
 
 namespace {

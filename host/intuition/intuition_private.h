@@ -134,12 +134,12 @@ IClass* intuition_make_buttongclass();
 IClass* intuition_make_strgclass();
 IClass* intuition_make_icclass();
 
-// gadgetclass's notification helper: send OM_NOTIFY with these tags (GA_ID added).
+// Sends OM_NOTIFY with these tags (the caller includes GA_ID).
 void intuition_notify(Object* o, GadgetInfo* gi, const TagItem* tags, ULONG flags);
 // Post IDCMPUPDATE or OM_UPDATE for a gadget's target.
 IPTR intuition_gadget_notify(IClass* cl, Object* o, opUpdate* msg);
 
-// ---- drawing helpers (draw.cpp)
+// ---- draw.cpp
 void intuition_draw_bevel(RastPort* rp, LONG l, LONG t, LONG w, LONG h, UWORD shine, UWORD shadow);
 void intuition_draw_frame(RastPort* rp, const DrawInfo* dri, LONG l, LONG t, LONG w, LONG h, bool recessed);
 void intuition_ghost(RastPort* rp, UWORD pen, LONG l, LONG t, LONG w, LONG h);
