@@ -640,7 +640,10 @@ void process(const Queued& q) {
     InputState& s = S();
     if (!IB() || !s.enabled) return;
     if (!s.named) {
+        // Task names are read by FindTask under Forbid; change it the same way.
+        Forbid();
         if (Task* t = FindTask(nullptr)) t->tc_Node.ln_Name = gTaskName;
+        Permit();
         s.named = true;
     }
     // Messages posted while this event is handled carry its qualifier.

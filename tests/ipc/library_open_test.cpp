@@ -12,13 +12,6 @@ namespace {
 // The library opened and closed as programs do; the launcher comes and goes with it.
 class LibraryOpen : public ::testing::Test {
 protected:
-    void SetUp() override {
-#if defined(__SANITIZE_THREAD__)
-        // Intuition's input task names its task record without Forbid while the first open
-        // looks tasks up by name; until that is fixed the race detector stops here.
-        GTEST_SKIP() << "input task names itself outside Forbid";
-#endif
-    }
     static void SetUpTestSuite() {
         host_platform_start();
         root_ = new DosRoot();
@@ -28,6 +21,7 @@ protected:
     static void TearDownTestSuite() {
         delete root_;
         root_ = nullptr;
+        host_platform_stop();
     }
     static MyLibrary* open_zarn() { return (MyLibrary*)OpenLibrary("zarn5.library", 68); }
     static inline DosRoot* root_ = nullptr;
