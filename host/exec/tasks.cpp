@@ -92,6 +92,9 @@ void runTask(HostTask* host, TaskEntry init, TaskEntry final) {
     try {
         init();
         if (final) final();
+        // A task that returns ends the way the platform's own final code ends it: through the
+        // RemTask vector, so that a replacement sees every task go, not only those that call it.
+        RemTask(nullptr);
     } catch (const TaskEnded&) {
     } catch (...) {
         std::fprintf(stderr, "exec: task \"%s\" ended by an uncaught exception\n",

@@ -189,8 +189,10 @@ TEST_F(TaskTest, FinalCodeRunsAfterTheTaskOnItsThread) {
 // SetFunction replacements of exec's own vectors.
 std::atomic<int> g_findCalls{0};
 std::atomic<int> g_addCalls{0};
+std::atomic<int> g_remCalls{0};
 Vector68k g_oldFind = nullptr;
 Vector68k g_oldAdd = nullptr;
+Vector68k g_oldRem = nullptr;
 
 IPTR countingFindTask(Regs68k* regs) {
     ++g_findCalls;
@@ -200,14 +202,20 @@ IPTR countingAddTask(Regs68k* regs) {
     ++g_addCalls;
     return g_oldAdd(regs);
 }
+IPTR countingRemTask(Regs68k* regs) {
+    ++g_remCalls;
+    return g_oldRem(regs);
+}
 
 TEST_F(TaskTest, SetFunctionReplacementsSeeEveryCaller) {
     Library* exec = &SysBase->LibNode;
     g_oldFind = reinterpret_cast<Vector68k>(SetFunction(exec, LVO_FindTask, reinterpret_cast<APTR>(countingFindTask)));
     g_oldAdd = reinterpret_cast<Vector68k>(SetFunction(exec, LVO_AddTask, reinterpret_cast<APTR>(countingAddTask)));
+    g_oldRem = reinterpret_cast<Vector68k>(SetFunction(exec, LVO_RemTask, reinterpret_cast<APTR>(countingRemTask)));
     ASSERT_NE(g_oldFind, nullptr);
     ASSERT_NE(g_oldAdd, nullptr);
-    g_findCalls = g_addCalls = 0;
+    ASSERT_NE(g_oldRem, nullptr);
+    g_findCalls = g_addCalls = g_remCalls = 0;
 
     Task* me = FindTask(nullptr);  // the typed wrapper
     EXPECT_EQ(g_findCalls, 1);
@@ -218,6 +226,8 @@ TEST_F(TaskTest, SetFunctionReplacementsSeeEveryCaller) {
     ASSERT_NE(startTask("patched start", [] {}), nullptr);  // CreateTask goes through AddTask
     EXPECT_EQ(g_addCalls, 1);
     ASSERT_TRUE(host_wait_tasks(0, 2000));
+    EXPECT_EQ(g_remCalls, 1) << "a task that returns ends through RemTask";
+    EXPECT_EQ(SetFunction(exec, LVO_RemTask, reinterpret_cast<APTR>(g_oldRem)), reinterpret_cast<APTR>(countingRemTask));
 
     // The old vector is the real one and can be called directly.
     Regs68k regs{};
