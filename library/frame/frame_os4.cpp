@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/debugtrace.h"
 #include "exec/exec.h"
 #include "frame/entry_table.h"
 #include "frame/frame.h"
@@ -184,6 +185,7 @@ const TagItem* const libInterfaces[] = {lib_managerTags, mainTags, nullptr};
 
 Library* LibInit(Library* library, BPTR segList, ExecBase* exec) {
     zarn_SysBase = exec;
+    InitDebug();
     zarn_IExec = exec ? GetInterface(&exec->LibNode, "main", 1, nullptr) : nullptr;
 
     zarn_NewlibBase = OpenLibrary(kRuntimeName, kRuntimeVersion);

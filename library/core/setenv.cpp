@@ -1,0 +1,73 @@
+// Writing an environment variable, and keeping it across restarts: the same text as a file
+// under ENVARC:, in directories named by the variable's "/"-separated parts.
+#include <cstring>
+
+#include "dos/dos.h"
+#include "dos/var.h"
+#include "libraries/zarn5/entries.h"
+
+namespace {
+
+constexpr size_t kNameSize = 256;
+
+// A part that could name something outside ENVARC: (a device or assign, the parent directory)
+// or nothing at all is refused, so a caller's name can create nothing elsewhere.
+bool safe_part(const char* part) {
+    return *part && !std::strchr(part, ':') && std::strcmp(part, ".") != 0 && std::strcmp(part, "..") != 0;
+}
+
+// Locks directory `name` in the current directory, creating it when it does not exist.
+BPTR enter_or_create(const char* name) {
+    BPTR dir = Lock(name, SHARED_LOCK);
+    if (dir) return dir;
+    BPTR made = CreateDir(name);
+    if (!made) return 0;
+    UnLock(made);  // CreateDir's lock is exclusive; the walk only needs to look inside
+    return Lock(name, SHARED_LOCK);
+}
+
+void write_text(const char* name, const char* data) {
+    BPTR file = Open(name, MODE_NEWFILE);
+    if (!file) return;
+    Write(file, data, (LONG)std::strlen(data));
+    Close(file);
+}
+
+// Walks from ENVARC: through every part of `path` but the last and writes the last as a file.
+// Nothing is written when a directory cannot be entered or made: the file would land in the
+// wrong directory.
+void save_archive_copy(char* path, const char* data) {
+    BPTR dir = Lock("envarc:", SHARED_LOCK);
+    if (!dir) return;
+    BPTR old_dir = CurrentDir(dir);
+    char* part = path;
+    bool walked = true;
+    for (char* slash = std::strchr(part, '/'); slash; slash = std::strchr(part, '/')) {
+        *slash = '\0';
+        BPTR next = safe_part(part) ? enter_or_create(part) : 0;
+        if (!next) {
+            walked = false;
+            break;
+        }
+        CurrentDir(next);
+        UnLock(dir);
+        dir = next;
+        part = slash + 1;
+    }
+    if (walked && safe_part(part)) write_text(part, data);
+    CurrentDir(old_dir);
+    UnLock(dir);
+}
+
+}  // namespace
+
+extern "C" void L_SetEnv(char* name, char* data, BOOL save) {
+    if (!name || !data) return;
+    if (!SetVar(name, data, -1, GVF_GLOBAL_ONLY)) return;
+    if (!save) return;
+    char path[kNameSize];
+    const size_t length = std::strlen(name);
+    if (length >= sizeof(path)) return;
+    std::memcpy(path, name, length + 1);
+    save_archive_copy(path, data);
+}

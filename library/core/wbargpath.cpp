@@ -1,0 +1,19 @@
+// The full path of a Workbench argument, its directory named by device rather than volume.
+#include "dos/dos.h"
+#include "libraries/zarn5/entries.h"
+#include "workbench/workbench.h"
+
+extern "C" BOOL L_GetWBArgPath(WBArg* arg, char* buffer, LONG size) {
+    if (!arg || !buffer || size <= 0) return FALSE;
+    buffer[0] = '\0';
+    // A directory or name that does not fit gives no path rather than part of one.
+    if (arg->wa_Lock && !L_DevNameFromLockZarn(arg->wa_Lock, buffer, size)) {
+        buffer[0] = '\0';
+        return FALSE;
+    }
+    if (arg->wa_Name && arg->wa_Name[0] && !AddPart(buffer, arg->wa_Name, (ULONG)size)) {
+        buffer[0] = '\0';
+        return FALSE;
+    }
+    return (BOOL)(UBYTE)buffer[0];
+}
