@@ -2,6 +2,11 @@
 // TypeOfMem answers without touching the address and a FreeMem of a wrong size or an unknown
 // address is caught instead of corrupting the heap. Low-memory handlers run, in priority order and
 // under Forbid, whenever an allocation fails, whether the failure is real or injected by a knob.
+//
+// Pools carve blocks up to their threshold out of puddles (pool_arena.h); only the puddles are
+// registered, and TypeOfMem and FreePooled find the puddle that holds an address. Larger pooled
+// blocks are allocations of their own. Under AddressSanitizer every pooled block is its own
+// allocation, so that an overrun from one block into the next is still seen.
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +16,27 @@
 #include <unordered_set>
 
 #include "exec_private.h"
+#include "pool_arena.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EXEC_POOLS_CARVE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EXEC_POOLS_CARVE 0
+#endif
+#endif
+#ifndef EXEC_POOLS_CARVE
+#define EXEC_POOLS_CARVE 1
+#endif
 
 namespace {
 
-enum class Kind : UBYTE { Mem, Vec, Pool, Pooled };
+using exec_private::GiveBack;
+using exec_private::PoolArena;
+using exec_private::Puddle;
+
+// Pooled: a pool's block allocated on its own. Puddle: a pool's puddle, holding carved blocks.
+enum class Kind : UBYTE { Mem, Vec, Pool, Pooled, Puddle };
 
 // Blocks are known by their start address. The registry holds them as plain addresses, so what
 // exec handed out stays reachable for the leak checker while exec runs: leaks of exec memory
@@ -32,11 +54,13 @@ struct Block {
 };
 
 struct HostPool {
+    HostPool(ULONG f, ULONG puddleSize, ULONG threshSize)
+        : flags(f), arena(EXEC_POOLS_CARVE ? threshSize : 0, puddleSize) {}
     ULONG flags;
-    ULONG puddleSize;
-    ULONG threshSize;
-    exec_private::SpinLock lock;  // guards `blocks`
-    std::unordered_set<Key> blocks;
+    exec_private::SpinLock lock;  // guards everything below
+    std::unordered_set<Key> blocks;  // the blocks allocated on their own
+    PoolArena arena;
+    bool deleting = false;
 };
 
 HostPool* poolOf(Key k) { return static_cast<HostPool*>(addressOf(k)); }
@@ -93,15 +117,18 @@ bool injectedFailure(ULONG size) {
     return false;
 }
 
-void count(const Block& b, bool add) {
-    if (!b.counted) return;
+void countBlocks(size_t bytes, size_t blocks, bool add) {
     if (add) {
-        g_countedBytes += b.size;
-        ++g_countedBlocks;
+        g_countedBytes += bytes;
+        g_countedBlocks += blocks;
     } else {
-        g_countedBytes -= b.size;
-        --g_countedBlocks;
+        g_countedBytes -= bytes;
+        g_countedBlocks -= blocks;
     }
+}
+
+void count(const Block& b, bool add) {
+    if (b.counted) countBlocks(b.size, 1, add);
 }
 
 void registerBlock(void* p, const Block& b) {
@@ -149,8 +176,10 @@ bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* po
     return true;
 }
 
-// The block that contains `address`, if any (copied out under its shard's lock).
-bool findContaining(uintptr_t address, Block* out) {
+// Calls `visit(start, block)` under its shard's lock for the registered block containing
+// `address`, if any, and returns what it says (false when no block contains it).
+template <class Visit>
+bool visitContaining(uintptr_t address, Visit visit) {
     ULONG largest = g_largestBlock.load(std::memory_order_relaxed);
     uintptr_t region = regionOf(address);
     // A block starting in an earlier region can reach this address only if it is large enough.
@@ -161,10 +190,7 @@ bool findContaining(uintptr_t address, Block* out) {
             auto it = shard.blocks.lower_bound(address);  // the highest start <= address
             if (it != shard.blocks.end()) {
                 uintptr_t start = reinterpret_cast<uintptr_t>(addressOf(it->first));
-                if (address < start + it->second.size) {
-                    *out = it->second;
-                    return true;
-                }
+                if (address < start + it->second.size) return visit(start, it->second);
             }
         }
         if (r == 0 || address - (r << kRegionShift) >= largest) return false;
@@ -263,9 +289,21 @@ void FreeVec(APTR memory) {
 }
 
 ULONG TypeOfMem(CONST_APTR address) {
-    Block b;
-    if (!address || !findContaining(reinterpret_cast<uintptr_t>(address), &b)) return 0;
-    ULONG attrs = b.flags & kAttributeFlags;
+    if (!address) return 0;
+    auto at = reinterpret_cast<uintptr_t>(address);
+    ULONG flags = 0;
+    bool found = visitContaining(at, [&](uintptr_t start, const Block& b) {
+        if (b.kind == Kind::Puddle) {
+            // Only a live block's bytes count, as for memory allocated on its own.
+            HostPool* owner = poolOf(b.pool);
+            std::lock_guard<exec_private::SpinLock> lock(owner->lock);
+            if (!owner->arena.inLiveBlock(reinterpret_cast<const Puddle*>(start), at)) return false;
+        }
+        flags = b.flags;
+        return true;
+    });
+    if (!found) return 0;
+    ULONG attrs = flags & kAttributeFlags;
     if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
     return attrs;
 }
@@ -286,7 +324,7 @@ APTR CreatePool(ULONG flags, ULONG puddleSize, ULONG threshSize) {
     // The pool's handle is itself an allocation: it can fail, and a pool never deleted is a leak.
     APTR handle = allocateWithHandlers(sizeof(HostPool), flags, [&]() -> APTR {
         if (injectedFailure(sizeof(HostPool))) return nullptr;
-        HostPool* pool = new (std::nothrow) HostPool{flags, puddleSize, threshSize, {}, {}};
+        HostPool* pool = new (std::nothrow) HostPool(flags, puddleSize, threshSize);
         if (!pool) return nullptr;
         registerBlock(pool, Block{sizeof(HostPool), flags, Kind::Pool, true, 0});
         return pool;
@@ -302,9 +340,21 @@ void DeletePool(APTR pool) {
         return;
     }
     std::unordered_set<Key> blocks;
+    Puddle* puddles = nullptr;
+    size_t carvedBytes = 0, carvedBlocks = 0;
     {
         std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        p->deleting = true;
         blocks.swap(p->blocks);
+        carvedBytes = p->arena.liveBytes();
+        carvedBlocks = p->arena.liveBlocks();
+        puddles = p->arena.release();
+    }
+    countBlocks(carvedBytes, carvedBlocks, false);
+    for (Puddle* next = nullptr; puddles; puddles = next) {
+        next = puddles->next;
+        unregister(puddles, Kind::Puddle, 0, false, nullptr);
+        std::free(puddles);
     }
     for (Key key : blocks) {
         void* block = addressOf(key);
@@ -324,15 +374,67 @@ void DeletePool(APTR pool) {
     delete p;
 }
 
+namespace {
+
+// A new puddle is registered before the pool's lock is taken: TypeOfMem and FreePooled take a
+// shard's lock and then the pool's, never the other way round.
+APTR carveWithNewPuddle(HostPool* p, ULONG size) {
+    size_t bytes = p->arena.puddleBytes();
+    auto* puddle = static_cast<Puddle*>(std::malloc(bytes));
+    if (!puddle) return nullptr;
+    registerBlock(puddle, Block{static_cast<ULONG>(bytes), p->flags, Kind::Puddle, false, keyOf(p)});
+    std::lock_guard<exec_private::SpinLock> lock(p->lock);
+    p->arena.addPuddle(puddle);
+    return p->arena.take(size);
+}
+
+APTR carve(HostPool* p, ULONG size) {
+    APTR block;
+    {
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        block = p->arena.take(size);
+    }
+    if (!block && !(block = carveWithNewPuddle(p, size))) return nullptr;
+    countBlocks(size, 1, true);
+    // A reused block holds what its last user left there.
+    if (p->flags & MEMF_CLEAR) std::memset(block, 0, size);
+    return block;
+}
+
+// Gives a carved block back; false when `memory` is not a live block of `size` in one of `p`'s
+// puddles.
+bool giveBackCarved(HostPool* p, APTR memory, ULONG size) {
+    GiveBack verdict = GiveBack::NotABlock;
+    bool deleting = false;
+    bool inPuddle = visitContaining(reinterpret_cast<uintptr_t>(memory), [&](uintptr_t start, const Block& b) {
+        if (b.kind != Kind::Puddle || b.pool != keyOf(p)) return false;
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        // A pool being deleted frees the block with the rest.
+        deleting = p->deleting;
+        verdict = deleting ? GiveBack::Done : p->arena.give(reinterpret_cast<Puddle*>(start), memory, size);
+        return true;
+    });
+    if (!inPuddle || verdict != GiveBack::Done) return false;
+    if (!deleting) countBlocks(size, 1, false);  // DeletePool has counted it already
+    return true;
+}
+
+}  // namespace
+
 APTR AllocPooled(APTR pool, ULONG size) {
     HostPool* p = validPool(pool);
     if (!p) return nullptr;
-    return allocateCounted(size, p->flags, Kind::Pooled, p);
+    if (size == 0 || size > p->arena.largest()) return allocateCounted(size, p->flags, Kind::Pooled, p);
+    return allocateWithHandlers(size, p->flags, [&]() -> APTR {
+        if (injectedFailure(size)) return nullptr;
+        return carve(p, size);
+    });
 }
 
 void FreePooled(APTR pool, APTR memory, ULONG size) {
     if (!memory) return;
     HostPool* p = validPool(pool);
+    if (p && giveBackCarved(p, memory, size)) return;
     if (p && unregister(memory, Kind::Pooled, size, true, p)) {
         std::free(memory);
         return;

@@ -1,0 +1,165 @@
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "exec_test.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kEveryBlockOnItsOwn = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kEveryBlockOnItsOwn = true;
+#else
+constexpr bool kEveryBlockOnItsOwn = false;
+#endif
+#else
+constexpr bool kEveryBlockOnItsOwn = false;
+#endif
+
+using PoolTest = ExecTest;
+
+TEST_F(PoolTest, FreedBlocksAreReusedAndClearedAgain) {
+    APTR pool = CreatePool(MEMF_CLEAR, 1024, 256);
+    ASSERT_NE(pool, nullptr);
+    auto* first = static_cast<UBYTE*>(AllocPooled(pool, 40));
+    auto* second = static_cast<UBYTE*>(AllocPooled(pool, 40));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
+    std::memset(first, 0xAB, 40);
+    FreePooled(pool, first, 40);
+    auto* again = static_cast<UBYTE*>(AllocPooled(pool, 40));
+    ASSERT_NE(again, nullptr);
+    if (!kEveryBlockOnItsOwn) {
+        EXPECT_EQ(again, first) << "a freed block of the same size comes back";
+    }
+    for (int i = 0; i < 40; ++i) ASSERT_EQ(again[i], 0) << i;
+    FreePooled(pool, again, 40);
+    FreePooled(pool, second, 40);
+    DeletePool(pool);
+}
+
+TEST_F(PoolTest, TypeOfMemAnswersForTheBytesOfLiveBlocksOnly) {
+    APTR pool = CreatePool(MEMF_CHIP | MEMF_PUBLIC, 512, 128);
+    ASSERT_NE(pool, nullptr);
+    auto* small = static_cast<UBYTE*>(AllocPooled(pool, 10));
+    auto* medium = static_cast<UBYTE*>(AllocPooled(pool, 128));
+    auto* large = static_cast<UBYTE*>(AllocPooled(pool, 4000));  // above the threshold: its own block
+    auto* kept = static_cast<UBYTE*>(AllocPooled(pool, 64));
+    ASSERT_TRUE(small && medium && large && kept);
+    const ULONG chip = MEMF_CHIP | MEMF_PUBLIC;
+    FreePooled(pool, medium, 128);
+    struct Case {
+        const UBYTE* address;
+        ULONG expected;
+    } cases[] = {
+        {small, chip},       {small + 9, chip},  {small + 10, 0},  // past what was asked for
+        {medium, 0},         {medium + 100, 0},                     // freed
+        {large + 3999, chip}, {large + 4000, 0}, {kept + 63, chip},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TypeOfMem(c.address), c.expected) << static_cast<const void*>(c.address);
+    FreePooled(pool, small, 10);
+    FreePooled(pool, large, 4000);
+    EXPECT_EQ(TypeOfMem(small), 0u);
+    EXPECT_EQ(TypeOfMem(large), 0u);
+    EXPECT_EQ(TypeOfMem(kept), chip);
+    DeletePool(pool);
+}
+
+TEST_F(PoolTest, DeletePoolFreesEveryPuddleAndLargeBlock) {
+    size_t bytes = host_allocated_bytes(), blocks = host_allocated_blocks();
+    APTR pool = CreatePool(MEMF_ANY, 256, 200);
+    ASSERT_NE(pool, nullptr);
+    size_t bytesWithPool = host_allocated_bytes(), blocksWithPool = host_allocated_blocks();
+    std::vector<std::pair<UBYTE*, ULONG>> live;
+    size_t asked = 0;
+    for (ULONG i = 0; i < 300; ++i) {
+        ULONG size = 1 + (i * 37) % 250;  // some above the threshold, many puddles
+        auto* b = static_cast<UBYTE*>(AllocPooled(pool, size));
+        ASSERT_NE(b, nullptr);
+        std::memset(b, 0x5A, size);
+        live.emplace_back(b, size);
+        asked += size;
+    }
+    for (size_t i = 0; i < live.size(); i += 3) {
+        FreePooled(pool, live[i].first, live[i].second);
+        asked -= live[i].second;
+    }
+    EXPECT_EQ(host_allocated_bytes(), bytesWithPool + asked) << "live blocks count what was asked for";
+    EXPECT_EQ(host_allocated_blocks(), blocksWithPool + 200);
+    DeletePool(pool);
+    EXPECT_EQ(host_allocated_bytes(), bytes);
+    EXPECT_EQ(host_allocated_blocks(), blocks);
+    EXPECT_EQ(TypeOfMem(live[1].first), 0u);
+}
+
+TEST_F(PoolTest, EachAllocPooledIsOneAllocationToTheKnobs) {
+    APTR pool = CreatePool(MEMF_ANY, 128, 64);
+    ASSERT_NE(pool, nullptr);
+    host_fail_allocations(1, 2);  // the first call makes a puddle, and that is no extra allocation
+    APTR a = AllocPooled(pool, 16);
+    APTR b = AllocPooled(pool, 100);
+    EXPECT_TRUE(a && b);
+    EXPECT_EQ(AllocPooled(pool, 16), nullptr);
+    APTR c = AllocPooled(pool, 16);
+    EXPECT_NE(c, nullptr);
+    DeletePool(pool);
+}
+
+TEST_F(PoolTest, WrongFreesAreCaughtAndLeaveTheBlock) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    APTR pool = CreatePool(MEMF_ANY, 1024, 256);
+    APTR other = CreatePool(MEMF_ANY, 1024, 256);
+    ASSERT_TRUE(pool && other);
+    auto* block = static_cast<UBYTE*>(AllocPooled(pool, 48));
+    auto* freed = static_cast<UBYTE*>(AllocPooled(pool, 48));
+    APTR large = AllocPooled(pool, 600);
+    ASSERT_TRUE(block && freed && large);
+    FreePooled(pool, freed, 48);
+    EXPECT_DEBUG_DEATH(FreePooled(pool, block, 32), "bad free");
+    EXPECT_DEBUG_DEATH(FreePooled(other, block, 48), "bad free");
+    EXPECT_DEBUG_DEATH(FreePooled(pool, block + 16, 32), "bad free");
+    EXPECT_DEBUG_DEATH(FreePooled(pool, freed, 48), "bad free");
+    EXPECT_DEBUG_DEATH(FreePooled(other, large, 600), "bad free");
+    EXPECT_DEBUG_DEATH(FreePooled(pool, large, 60), "bad free");
+    EXPECT_NE(TypeOfMem(block), 0u);
+    FreePooled(pool, block, 48);
+    FreePooled(pool, large, 600);
+    DeletePool(other);
+    DeletePool(pool);
+}
+
+TEST_F(PoolTest, ThreadsShareAPoolWhileOthersAskTypeOfMem) {
+    APTR pool = CreatePool(MEMF_PUBLIC, 1024, 128);
+    ASSERT_NE(pool, nullptr);
+    APTR anchor = AllocPooled(pool, 32);
+    std::atomic<bool> wrong{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<std::pair<APTR, ULONG>> mine;
+            for (int i = 0; i < 2000; ++i) {
+                ULONG size = 1 + static_cast<ULONG>((i * 13 + t) % 300);
+                APTR b = AllocPooled(pool, size);
+                if (!b) continue;
+                *static_cast<UBYTE*>(b) = static_cast<UBYTE>(t);
+                mine.emplace_back(b, size);
+                if (TypeOfMem(anchor) != (MEMF_PUBLIC | MEMF_FAST)) wrong = true;
+                if (i % 3 == 0) {
+                    FreePooled(pool, mine.back().first, mine.back().second);
+                    mine.pop_back();
+                }
+            }
+            for (auto& [b, size] : mine) {
+                if (*static_cast<UBYTE*>(b) != t) wrong = true;
+                FreePooled(pool, b, size);
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_FALSE(wrong);
+    FreePooled(pool, anchor, 32);
+    DeletePool(pool);
+}
+
+}  // namespace
