@@ -242,13 +242,42 @@ APTR allocateCounted(ULONG size, ULONG flags, Kind kind, HostPool* pool) {
     });
 }
 
-HostPool* validPool(APTR pool) {
-    if (!pool) return nullptr;
+// Pools a thread has lately found in the registry. Every AllocPooled and FreePooled checks its
+// pool, and a registry lookup per call would cost more than the carving; a deleted pool bumps the
+// generation, which forgets every thread's pools at once.
+std::atomic<unsigned> g_poolGeneration{0};
+struct KnownPools {
+    static constexpr unsigned kSlots = 4;
+    APTR pools[kSlots] = {};
+    unsigned generation = 0;
+    unsigned nextSlot = 0;
+};
+thread_local KnownPools t_knownPools;
+
+HostPool* registeredPool(APTR pool) {
     Shard& shard = shardOf(pool);
     std::lock_guard<exec_private::SpinLock> lock(shard.lock);
     auto it = shard.blocks.find(keyOf(pool));
     if (it == shard.blocks.end() || it->second.kind != Kind::Pool) return nullptr;
     return static_cast<HostPool*>(pool);
+}
+
+HostPool* validPool(APTR pool) {
+    if (!pool) return nullptr;
+    KnownPools& known = t_knownPools;
+    unsigned generation = g_poolGeneration.load(std::memory_order_acquire);
+    if (known.generation != generation) {
+        known = KnownPools{};
+        known.generation = generation;
+    }
+    for (APTR p : known.pools)
+        if (p == pool) return static_cast<HostPool*>(pool);
+    HostPool* found = registeredPool(pool);
+    if (found) {
+        known.pools[known.nextSlot] = pool;
+        known.nextSlot = (known.nextSlot + 1) % KnownPools::kSlots;
+    }
+    return found;
 }
 
 }  // namespace
@@ -371,6 +400,7 @@ void DeletePool(APTR pool) {
         std::free(block);
     }
     unregister(pool, Kind::Pool, 0, false, nullptr);
+    g_poolGeneration.fetch_add(1, std::memory_order_acq_rel);
     delete p;
 }
 
