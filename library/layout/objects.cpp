@@ -5,6 +5,7 @@
 #include "core/memhandles.h"
 #include "exec/exec.h"
 #include "intuition/intuition_protos.h"
+#include "layout/windowdata.h"
 #include "libraries/gadtools.h"
 #include "libraries/zarn5.h"
 #include "utility/utility.h"
@@ -121,3 +122,12 @@ extern "C" void L_FreeObjectList(ObjectList* list) {
     if (list->node.mln_Succ && list->node.mln_Pred) Remove(reinterpret_cast<Node*>(&list->node));
     L_FreeMemH(list);
 }
+
+ObjectList* first_object_list(Window* window) {
+    WindowData* data = window ? window_data(window) : nullptr;
+    if (!data) return nullptr;
+    auto* first = reinterpret_cast<ObjectList*>(data->object_list.lh_Head);
+    return first->node.mln_Succ ? first : nullptr;
+}
+
+ObjectList* next_object_list(ObjectList* list) { return list ? next_list(list) : nullptr; }

@@ -275,3 +275,40 @@ struct MenuData {
 #define ZMF_RadioItem 0x40000
 #define ZMF_KeyInFlags 0x80000
 #define ZMF_KEY(c) (((ULONG)(UBYTE)(c)) << 24)
+
+// ---------------------------------------------------------------- string edit hook
+
+struct Att_List;
+struct Task;
+
+// One per string field: the hook the field runs on each key, and what it needs.
+struct HookData {
+    Hook hook;
+    Att_List* history;     // earlier entries, or NULL
+    ULONG type;            // kept for the caller
+    ULONG flags;           // ZHF_
+    APTR a4;
+    APTR a6;
+    Task* change_task;     // signalled on every change, or NULL
+    UWORD change_bit;
+};
+
+#define ZHF_NoNextActive 0x1
+#define ZHF_FileNameOnly 0x2
+#define ZHF_Secure 0x4
+#define ZHF_Integer 0x8
+#define ZHF_ReadOnly 0x10
+#define ZHF_HotKey 0x20
+#define ZHF_UpperCase 0x40
+
+// ---------------------------------------------------------------- window dimensions
+
+// A window's normal and zoomed boxes, kept by the caller from one run to the next.
+struct WindowDimensions {
+    IBox wd_Normal;
+    IBox wd_Zoomed;
+    UWORD wd_Flags;        // WDF_
+};
+
+#define WDF_Valid 0x1
+#define WDF_Zoomed 0x2
