@@ -54,9 +54,14 @@ TEST_F(PoolTest, TypeOfMemAnswersForTheBytesOfLiveBlocksOnly) {
         const UBYTE* address;
         ULONG expected;
     } cases[] = {
-        {small, chip},       {small + 9, chip},  {small + 10, 0},  // past what was asked for
-        {medium, 0},         {medium + 100, 0},                     // freed
-        {large + 3999, chip}, {large + 4000, 0}, {kept + 63, chip},
+        {small, chip},
+        {small + 9, chip},
+        {small + 10, 0},  // past what was asked for, before the next block
+        {medium, 0},      // freed
+        {medium + 100, 0},
+        {large + 3999, chip},
+        {large + 4000, 0},
+        {kept + 63, chip},
     };
     for (const Case& c : cases) EXPECT_EQ(TypeOfMem(c.address), c.expected) << static_cast<const void*>(c.address);
     FreePooled(pool, small, 10);
@@ -116,6 +121,7 @@ TEST_F(PoolTest, WrongFreesAreCaughtAndLeaveTheBlock) {
     auto* freed = static_cast<UBYTE*>(AllocPooled(pool, 48));
     APTR large = AllocPooled(pool, 600);
     ASSERT_TRUE(block && freed && large);
+    std::memset(block, 0, 48);  // nothing in its bytes looks like a block's header
     FreePooled(pool, freed, 48);
     EXPECT_DEBUG_DEATH(FreePooled(pool, block, 32), "bad free");
     EXPECT_DEBUG_DEATH(FreePooled(other, block, 48), "bad free");
