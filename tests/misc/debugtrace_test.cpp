@@ -1,5 +1,7 @@
 // The run-time trace of the AmigaOS 4 build: settings, filtering and the forms of its lines.
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "core/debugtrace.h"
 #include "dos/dos.h"
@@ -170,6 +172,32 @@ TEST_F(Misc, TraceLinesAreCutToTheBufferAndStillEnd) {
     const std::string text = out.take();
     ASSERT_LT(text.size(), 1100u);
     EXPECT_EQ(text.substr(text.size() - 6), "\nnext\n");
+}
+
+TEST_F(Misc, TraceLinesOfTasksTracingAtOnceStayWhole) {
+    set_up_trace(nullptr);
+    constexpr int kLines = 200;
+    _ENTER(DBC_CTRACE, "f.cpp", 1, "outer");  // not shown, but every line is indented by one blank
+    StderrCapture out;
+    auto trace = [](const char* who) {
+        for (int i = 0; i < kLines; ++i) _DPRINTF(DBC_DEBUG, DBF_ALWAYS, who, i, "%s says %ld", who, (LONG)i);
+    };
+    std::thread first(trace, "first");
+    std::thread second(trace, "second");
+    first.join();
+    second.join();
+    _LEAVE(DBC_CTRACE, "f.cpp", 2, "outer");
+    std::istringstream lines(out.take());
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        ASSERT_TRUE(line.size() > 1 && line[0] == ' ' && line[1] != ' ') << line;
+        line.erase(0, 1);
+        const std::string who = line.substr(0, line.find(':'));
+        ASSERT_TRUE(who == "first" || who == "second") << line;
+        const std::string number = line.substr(who.size() + 1, line.find(':', who.size() + 1) - who.size() - 1);
+        EXPECT_EQ(line, who + ":" + number + ":" + who + " says " + number);
+    }
+    EXPECT_EQ(count, 2 * kLines);
 }
 
 }  // namespace
