@@ -65,6 +65,9 @@ void define_all_libraries() {
 #ifdef ZARN_HAVE_clipboard
     host_clipboard_register();
 #endif
+#ifdef ZARN_HAVE_blockdev
+    host_blockdev_register();
+#endif
 }
 }  // namespace
 

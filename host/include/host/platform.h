@@ -25,3 +25,4 @@ void host_runtime_register();
 void host_timer_register();
 void host_console_register();
 void host_clipboard_register();
+void host_blockdev_register();
