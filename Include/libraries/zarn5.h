@@ -53,6 +53,12 @@
 #if __has_include("libraries/zarn5/notify.h")
 #include "libraries/zarn5/notify.h"
 #endif
+#if __has_include("libraries/zarn5/misc.h")
+#include "libraries/zarn5/misc.h"
+#endif
+#if __has_include("libraries/zarn5/debug.h")
+#include "libraries/zarn5/debug.h"
+#endif
 #if __has_include("libraries/zarn5/desktop.h")
 #include "libraries/zarn5/desktop.h"
 #endif

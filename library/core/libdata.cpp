@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "classes/classreg.h"
+#include "core/debugtrace.h"
 #include "core/launcher.h"
 #include "core/locale_data.h"
 #include "core/libinit.h"
@@ -169,6 +170,7 @@ LONG UserLibInit(LibraryHeader* header) {
 }
 
 void UserLibCleanup(LibraryHeader* header) {
+    DBG_ENTER(DBC_CTRACE);
     auto* base = reinterpret_cast<MyLibrary*>(header);
     LibData* data = record_of(header);
 
@@ -180,17 +182,21 @@ void UserLibCleanup(LibraryHeader* header) {
     close_topaz_font(topaz_font);
     topaz_font = nullptr;
     zarnlibbase_global = nullptr;
+    DBG_LEAVE(DBC_CTRACE);
 }
 
 void freeBase(LibraryHeader*) { close_system_libraries(); }
 
 LONG initBase(LibraryHeader* base) {
-    if (!open_system_libraries() || UserLibInit(base) != 0) {
+    DBG_ENTER(DBC_CTRACE);
+    const bool opened = open_system_libraries();
+    if (opened) debug_trace_setup();  // reads its variable through dos, now open
+    if (!opened || UserLibInit(base) != 0) {
         UserLibCleanup(base);
         freeBase(base);
-        return 0;
+        return DBG_RETURN(DBC_CTRACE, 0);
     }
-    return 1;
+    return DBG_RETURN(DBC_CTRACE, 1);
 }
 
 extern "C" ULONG L_SetLibraryFlags(ULONG flags, ULONG mask) {

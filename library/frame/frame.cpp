@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "core/debugtrace.h"
 #include "core/libinit.h"
 #include "exec/exec.h"
 #include "libraries/zarn5/install.h"
@@ -76,6 +77,7 @@ void init_base(LibraryHeader* base, BPTR segList, APTR exec) {
 Library* open_library(LibraryHeader* base) {
     lib_flags(base).fetch_and(UBYTE(~LIBF_DELEXP));
     open_count(base).fetch_add(1);
+    DBG_PRINTF(DBC_DEBUG, DBF_STARTUP, "open: count %ld", (LONG)open_count(base).load());
 
     ObtainSemaphore(&base->libSem);
     if (base->initialized == 0 && frame_run_guarded(run_first_open, base) != 0) base->initialized = 1;
@@ -92,6 +94,7 @@ Library* open_library(LibraryHeader* base) {
 }
 
 BPTR close_library(LibraryHeader* base) {
+    DBG_PRINTF(DBC_DEBUG, DBF_STARTUP, "close: count %ld", (LONG)open_count(base).load());
     if (lower_count(base) != 0) return 0;
 
     ObtainSemaphore(&base->libSem);
@@ -109,6 +112,7 @@ BPTR close_library(LibraryHeader* base) {
 }
 
 BPTR expunge_library(LibraryHeader* base) {
+    DBG_PRINTF(DBC_DEBUG, DBF_STARTUP, "expunge: count %ld", (LONG)open_count(base).load());
     // While anyone holds the library, or the first-open initialisation is still in force (the
     // launcher's own reference went away without a close), the request waits for the last close.
     lib_flags(base).fetch_or(LIBF_DELEXP);
