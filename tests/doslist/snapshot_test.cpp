@@ -1,4 +1,6 @@
 #include <chrono>
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -170,6 +172,46 @@ TEST_F(Snapshot, LauncherPollsEveryTenSecondsAndAtOnceWhenTold) {
         if (got.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(got, (std::vector<DiskChange>{{"DF0:", DISKCHANGE_GONE}}));
+}
+
+// Scans, device lookups that miss (and so read the DOS list under the cache's lock) and a writer
+// of the DOS list, all at once: none may wait for another for good.
+TEST_F(Snapshot, ScansLookupsAndDosListWritersNeverBlockEachOther) {
+    insert("DF0", "Work");
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + std::chrono::milliseconds(300);
+    std::atomic<int> finished{0};
+    std::thread scanner([&] {
+        APTR memory = L_NewMemHandle(0, 0, MEMF_CLEAR);
+        while (Clock::now() < until) {
+            List list;
+            L_GetDosListCopy(&list, memory);
+            L_FreeDosListCopy(&list);
+        }
+        L_FreeMemHandle(memory);
+        ++finished;
+    });
+    std::thread looker([&] {
+        MsgPort stranger{};
+        char name[31];
+        while (Clock::now() < until) L_DeviceFromHandler(&stranger, name);
+        ++finished;
+    });
+    std::thread writer([&] {
+        while (Clock::now() < until) {
+            LockDosList(LDF_WRITE | LDF_DEVICES);
+            UnLockDosList(LDF_WRITE | LDF_DEVICES);
+        }
+        ++finished;
+    });
+    for (int i = 0; i < 10000 && finished < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (finished < 3) {
+        ADD_FAILURE() << "a scan, a lookup and a DOS list writer blocked each other";
+        std::abort();  // the threads can never be joined
+    }
+    scanner.join();
+    looker.join();
+    writer.join();
 }
 
 }  // namespace
