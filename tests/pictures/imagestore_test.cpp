@@ -1,0 +1,176 @@
+// The image store: records from pictures, ANIM brushes and caller planes, shared by count.
+#include "pictures_fixture.h"
+
+#include <cstring>
+
+#include "pictures/imagestore.h"
+
+namespace {
+
+int records_listed() {
+    int n = 0;
+    for (Node* node = image_list.lh_Head; node->ln_Succ; node = node->ln_Succ) ++n;
+    return n;
+}
+
+bool listed(APTR image) {
+    for (Node* node = image_list.lh_Head; node->ln_Succ; node = node->ln_Succ)
+        if (node == image) return true;
+    return false;
+}
+
+// 16 x 2, two planes, uncompressed: plane 0 all 0x0F, plane 1 all 0xF0; and two colours.
+Bytes brush_picture() {
+    return bmhd(16, 2, 2) + chunk("CMAP", bytes({0, 0, 0, 255, 255, 255})) +
+           chunk("BODY", bytes({0x0F, 0x0F, 0xF0, 0xF0, 0x0F, 0x0F, 0xF0, 0xF0}));
+}
+
+Bytes anim_brush(const Bytes& frame_chunks) {
+    return form("ANIM", form("ILBM", brush_picture()) + form("ILBM", frame_chunks));
+}
+
+APTR open(const std::string& name) { return L_OpenImage(const_cast<char*>(name.c_str()), nullptr); }
+
+}  // namespace
+
+TEST_F(PicturesTest, EveryOpenMakesItsOwnRecord) {
+    std::string name = put_file("brush.ilbm", form("ILBM", brush_picture()));
+    auto* a = static_cast<Image_Data*>(open(name));
+    auto* b = static_cast<Image_Data*>(open(name));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->count, 1);
+    EXPECT_EQ(b->count, 1);
+    EXPECT_STREQ(a->node.ln_Name, name.c_str());
+    EXPECT_EQ(a->flags, IMAGEF_ILBM | IMAGEF_CHIP);
+    EXPECT_EQ(a->planes[0][0], a->ilbm->image.planes.planes[0]);
+
+    EXPECT_EQ(L_CopyImage(a), a);
+    EXPECT_EQ(a->count, 2);
+    L_CloseImage(a);
+    EXPECT_TRUE(listed(a));
+    L_CloseImage(a);
+    EXPECT_FALSE(listed(a)) << "the last reference frees the record";
+    L_CloseImage(b);
+    EXPECT_EQ(L_CopyImage(nullptr), nullptr);
+    L_CloseImage(nullptr);
+    EXPECT_EQ(L_OpenImage(nullptr, nullptr), nullptr);
+    EXPECT_EQ(L_OpenImage(const_cast<char*>(""), nullptr), nullptr);
+}
+
+TEST_F(PicturesTest, AttributesAreWrittenIntoTheTagItems) {
+    auto* image = static_cast<Image_Data*>(open(put_file("attrs.ilbm", form("ILBM", brush_picture()))));
+    ASSERT_NE(image, nullptr);
+    TagItem tags[] = {{IMG_WIDTH, 0}, {IMG_HEIGHT, 0}, {IMG_STATE, 9}, {IMG_DEPTH, 0}, {IMG_MASKED, 77}, {TAG_DONE, 0}};
+    L_GetImageAttrs(image, tags);
+    EXPECT_EQ(tags[0].ti_Data, 16u);
+    EXPECT_EQ(tags[1].ti_Data, 2u);
+    EXPECT_EQ(tags[2].ti_Data, 0u) << "a plain ILBM has one state";
+    EXPECT_EQ(tags[3].ti_Data, 2u);
+    EXPECT_EQ(tags[4].ti_Data, 77u) << "other tags are left alone";
+    image->remap_depth = 8;
+    L_GetImageAttrs(image, tags);
+    EXPECT_EQ(tags[3].ti_Data, 8u) << "the remapped depth once remapped";
+    image->remap_depth = 0;
+    L_GetImageAttrs(nullptr, tags);
+
+    ULONG* palette = L_GetImagePalette(image);
+    ASSERT_NE(palette, nullptr);
+    EXPECT_EQ(palette[0], 2u << 16);
+    EXPECT_EQ(palette[4], 0xFFFFFFFFu);
+    EXPECT_EQ(L_GetImagePalette(nullptr), nullptr);
+    L_CloseImage(image);
+}
+
+TEST_F(PicturesTest, AnimBrushGetsASelectedStateFromItsFirstDelta) {
+    struct Case {
+        const char* what;
+        Bytes frame;
+        UBYTE plane0_row0[2], plane1_row1[2];
+    } cases[] = {
+        // Operation 5 by exclusive-or: plane 0 column 1 row 0 gets 0xFF; plane 1 column 0, row 1 gets 0x0F.
+        {"xor delta", anhd(5, 1, 2) + op5_delta({bytes({0, 1, 0x81, 0xFF}), bytes({2, 0x01, 0x81, 0x0F, 0})}),
+         {0x0F, 0xF0}, {0xFF, 0xF0}},
+        {"set delta", anhd(5, 1, 0) + op5_delta({bytes({0, 1, 0x81, 0xFF}), bytes({2, 0x01, 0x81, 0x0F, 0})}),
+         {0x0F, 0xFF}, {0x0F, 0xF0}},
+        // Operation 0: the delta is a whole BODY.
+        {"body delta", anhd(0, 1, 0) + chunk("DLTA", bytes({1, 2, 3, 4, 5, 6, 7, 8})), {1, 2}, {7, 8}},
+    };
+    for (const Case& c : cases) {
+        auto* image = static_cast<Image_Data*>(open(put_file("sel.anim", anim_brush(c.frame))));
+        ASSERT_NE(image, nullptr) << c.what;
+        TagItem tags[] = {{IMG_STATE, 0}, {TAG_DONE, 0}};
+        L_GetImageAttrs(image, tags);
+        EXPECT_EQ(tags[0].ti_Data, 1u) << c.what;
+        EXPECT_EQ(image->flags & (IMAGEF_SELECTED | IMAGEF_SELECTED_CHIP), IMAGEF_SELECTED | IMAGEF_SELECTED_CHIP);
+        EXPECT_EQ(0, memcmp(image->planes[1][0], c.plane0_row0, 2)) << c.what;
+        EXPECT_EQ(0, memcmp(image->planes[1][1] + 2, c.plane1_row1, 2)) << c.what;
+        const UBYTE normal[] = {0x0F, 0x0F};
+        EXPECT_EQ(0, memcmp(image->planes[0][0], normal, 2)) << "the normal state is unchanged";
+        L_CloseImage(image);
+    }
+    // Interleave other than 1, or a frame without a delta: one state only.
+    for (const Bytes& frame : {anhd(5, 0, 0) + op5_delta({bytes({0, 0})}), anhd(5, 1, 0)}) {
+        auto* image = static_cast<Image_Data*>(open(put_file("one.anim", anim_brush(frame))));
+        ASSERT_NE(image, nullptr);
+        EXPECT_FALSE(image->flags & IMAGEF_SELECTED);
+        L_CloseImage(image);
+    }
+}
+
+TEST_F(PicturesTest, CallerPlanesMakeARecord) {
+    const UWORD planes[] = {0xAAAA, 0x5555, 0xFFFF, 0x0000};
+    ULONG palette[] = {1u << 16, 0x11111111, 0x22222222, 0x33333333, 0};
+    OpenImageInfo info{(UWORD*)planes, palette, 16, 2, 2};
+    auto* image = static_cast<Image_Data*>(L_OpenImage(nullptr, &info));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->node.ln_Name, nullptr);
+    EXPECT_EQ(image->depth, 2);
+    EXPECT_EQ(0, memcmp(image->planes[0][1], planes + 2, 4));
+    ASSERT_NE(L_GetImagePalette(image), nullptr);
+    EXPECT_EQ(L_GetImagePalette(image)[3], 0x33333333u);
+    L_CloseImage(image);
+
+    info.oi_Palette = nullptr;
+    image = static_cast<Image_Data*>(L_OpenImage(nullptr, &info));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(L_GetImagePalette(image), nullptr);
+    L_CloseImage(image);
+
+    info.oi_Depth = 9;   // more planes than a record holds
+    EXPECT_EQ(L_OpenImage(nullptr, &info), nullptr);
+}
+
+TEST_F(PicturesTest, FailedOpenLeavesNothingBehind) {
+    std::string name = put_file("fail.anim", anim_brush(anhd(5, 1, 2) + op5_delta({bytes({1, 0x81, 0xFF})})));
+    const int before = records_listed();
+    APTR image = nullptr;
+    for (int n = 0; n < 200 && !image; ++n) {
+        host_fail_allocations(1, (ULONG)n);
+        image = open(name);
+        host_reset_allocation_failures();
+        if (!image) {
+            EXPECT_EQ(records_listed(), before) << "failure after " << n << " allocations";
+        }
+    }
+    ASSERT_NE(image, nullptr);
+    L_CloseImage(image);
+    EXPECT_EQ(open("RAM:no such file"), nullptr);
+    EXPECT_EQ(records_listed(), before);
+}
+
+TEST_F(PicturesTest, FlushEndsEveryRecordAndTheStoreWorksAgain) {
+    std::string name = put_file("flush.ilbm", form("ILBM", brush_picture()));
+    APTR a = open(name);
+    APTR b = L_CopyImage(open(name));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    L_FlushImages();
+    EXPECT_EQ(records_listed(), 0);
+    EXPECT_EQ(image_memory, nullptr);
+    APTR c = open(name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(records_listed(), 1);
+    L_CloseImage(c);
+}
