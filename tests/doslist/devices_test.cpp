@@ -1,4 +1,5 @@
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "dos/dos.h"
@@ -152,6 +153,33 @@ TEST_F(Devices, DeviceUnitReadsOnlyValidStartupMessages) {
     Startup noEnv(bstr("trackdisk.device"), 0, 16);
     noEnv.fssm->fssm_Environ = 0;
     EXPECT_FALSE(L_GetDeviceUnit(MKBADDR(noEnv.fssm), device, &unit));
+}
+
+// Start-up messages of random bytes: the answer is always a bounded, clean name or FALSE.
+TEST_F(Devices, DeviceUnitSurvivesRandomStartupMessages) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(1 + random() % 80, '\0');
+        for (char& c : bytes) c = (char)(random() % 256);
+        ULONG unit = random() % 4 ? random() % 8 : (ULONG)random();
+        Startup s(bytes, unit, random() % 300);
+        char device[40];
+        memset(device, 'z', sizeof(device));
+        short got = -1;
+        BOOL ok = L_GetDeviceUnit(MKBADDR(s.fssm), device, &got);
+        size_t len = strnlen(device, sizeof(device));
+        ASSERT_LT(len, sizeof(device)) << round;
+        if (ok) {
+            EXPECT_EQ(got, (short)(unit & 0xFFFF)) << round;
+            EXPECT_LE(len, (size_t)(UBYTE)bytes[0]) << round;
+            if (len) {
+                EXPECT_FALSE(device[0] >= 1 && device[0] <= 31) << round;
+            }
+        } else {
+            EXPECT_EQ(len, 0u) << round;
+            EXPECT_EQ(got, 0) << round;
+        }
+    }
 }
 
 }  // namespace
