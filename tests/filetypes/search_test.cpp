@@ -98,3 +98,23 @@ TEST_F(Filetypes, SearchFindsMatchesAcrossWindowBorders) {
         L_CloseBuf(file);
     }
 }
+
+TEST_F(Filetypes, RangesCountRequestedBytesNotDistinctOnes) {
+    // Windows of 32000, 32000 and the rest, each later one starting a pattern length back: a
+    // range of 70010 bytes reaches only to 69998.
+    struct Case {
+        size_t at;
+        ULONG range;
+        LONG expected;
+    } cases[] = {{69990, 70010, 69990}, {70000, 70010, -1}, {70000, 0, 70000}, {50, 100, 50}, {96, 100, -1}};
+    for (const auto& c : cases) {
+        Bytes bytes(100000, '.');
+        bytes.replace(c.at, 6, "NEEDLE");
+        put("ranged", bytes);
+        std::string name = path("ranged");
+        APTR file = L_OpenBuf(name.data(), MODE_OLDFILE, 512);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(L_SearchFile(file, (UBYTE*)"NEEDLE", 0, nullptr, c.range), c.expected) << c.at << " within " << c.range;
+        L_CloseBuf(file);
+    }
+}
