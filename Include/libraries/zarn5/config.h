@@ -250,3 +250,216 @@ struct Cfg_Lister {
     CFG_LSTR lister;
     char* path;
 };
+
+// ---- Lister definitions of the old form, environment files ----
+// Chunks of an environment file (besides ENVR, SETS, STRT, LSTR and DLST).
+
+#define ID_ENVR MAKE_ID('E', 'N', 'V', 'R')
+#define ID_ENV_TBAR MAKE_ID('T', 'B', 'A', 'R')
+#define ID_ENV_LMEN MAKE_ID('L', 'M', 'E', 'N')
+#define ID_ENV_UMEN MAKE_ID('U', 'M', 'E', 'N')
+#define ID_ENV_SCRP MAKE_ID('S', 'C', 'R', 'P')
+#define ID_ENV_HKEY MAKE_ID('H', 'K', 'E', 'Y')
+#define ID_ENV_BANK MAKE_ID('B', 'A', 'N', 'K')
+#define ID_ENV_BTBK MAKE_ID('B', 'T', 'B', 'K')
+#define ID_ENV_DESK MAKE_ID('D', 'E', 'S', 'K')
+#define ID_ENV_PATH MAKE_ID('P', 'A', 'T', 'H')
+#define ID_ENV_SNDX MAKE_ID('S', 'N', 'D', 'X')
+
+enum : LONG {
+    CFG_DLST_STORED_SIZE = 216,
+    CFG_ENVR_STORED_SIZE = 4590,
+    CFG_DESK_STORED_SIZE = 12,
+    CFG_SOUNDENTRY_STORED_SIZE = 550,
+    ENV_PATH_FIELD_SIZE = 256,  // 'SETS', 'TBAR', 'LMEN', 'UMEN', 'SCRP', 'HKEY' and bank paths
+};
+
+// A lister icon position that is not set.
+#define LISTER_NO_ICON_POS ((LONG)0x80000000)
+
+// ListFormat.sort.sort
+enum : BYTE { ITEM_FILENAME = 0, ITEM_VERSION = 9 };
+// ListFormat.sort.separation
+enum : BYTE { SEPARATE_MIX = 0, SEPARATE_DIRSFIRST = 1, SEPARATE_FILESFIRST = 2 };
+// ListFormat.display_pos: columns; -1 ends the list.
+enum : BYTE {
+    DISPLAY_NAME = 0,
+    DISPLAY_SIZE = 1,
+    DISPLAY_PROTECT = 2,
+    DISPLAY_DATE = 3,
+    DISPLAY_COMMENT = 4,
+    DISPLAY_FILETYPE = 5,
+    DISPLAY_OWNER = 6,
+    DISPLAY_GROUP = 7,
+    DISPLAY_NETPROT = 8,
+    DISPLAY_VERSION = 9,
+};
+
+// The old lister record ('DLST', read only).
+struct CFG_DLST {
+    IBox pos;
+    ListFormat format;
+    ULONG flags;
+};
+
+enum : UWORD { MAINWINDOW_ICONS = 0, MAINWINDOW_DEVICES = 1, MAINWINDOW_EMPTY = 2 };
+enum : UBYTE { DESKTOP_POPUP_NONE = 0, DESKTOP_POPUP_LEFTOUT = 1, DESKTOP_POPUP_MOVE = 2, DESKTOP_POPUP_COPY = 3 };
+enum { ENVCOL_FILES_UNSEL = 0, ENVCOL_GAUGE = 8, ENVCOL_MAX = 16 };
+enum { ENV_FONT_COUNT = 4, ENV_BACKGROUND_COUNT = 4, ENV_PALETTE_WORDS = 50 };
+// Fonts of CFG_ENVR.font_name and font_size (index 0 is set by callers).
+enum { ENVFONT_GENERAL = 1, ENVFONT_ICONS = 2, ENVFONT_ICONS_SECOND = 3 };
+enum : WORD { ENVIRONMENT_VERSION = 12 };
+
+// The environment record ('ENVR'). Pen pairs are (text, background).
+struct CFG_ENVR {
+    ULONG screen_mode;
+    UWORD screen_flags;
+    UWORD screen_depth;
+    UWORD screen_width;   // 0xFFFF: default
+    UWORD screen_height;  // 0xFFFF: default
+    ULONG palette[ENV_PALETTE_WORDS];  // word 0 and 49 the caller's; pen n at words 3n+1..3n+3
+    char pubscreen_name[80];
+    IBox window_pos;  // -1: default
+    ULONG general_screen_flags;
+    UBYTE source_col[2];
+    UBYTE dest_col[2];
+    UWORD palette_count;
+    UWORD pad1;
+    char font_name[ENV_FONT_COUNT][40];
+    ULONG env_Colours[ENVCOL_MAX][2][3];  // two RGB triples of 32-bit components per entry
+    ULONG env_ColourFlag;
+    ULONG env_NewIconsFlags;
+    ULONG pad3[2];
+    char status_text[80];
+    UBYTE font_size[ENV_FONT_COUNT];
+    ULONG pad4[3];
+    UWORD display_options;
+    UWORD main_window_type;
+    ULONG hotkey_flags;
+    UWORD hotkey_code;  // 0xFFFF: none
+    UWORD hotkey_qual;
+    ListFormat list_format;
+    char backdrop_prefs[80];
+    char desktop_location[240];
+    char output_window[80];
+    char output_device[80];
+    ULONG default_stack;
+    char scr_title_text[188];
+    UWORD lister_options;
+    ULONG flags;
+    UWORD lister_popup_code;  // 0xFFFF: none
+    UWORD lister_popup_qual;
+    ULONG env_flags;
+    WORD clock_left;
+    WORD clock_top;
+    UBYTE devices_col[2];
+    UBYTE volumes_col[2];
+    UWORD lister_width;
+    UWORD lister_height;
+    WORD version;
+    UBYTE gauge_col[2];
+    UBYTE icon_fpen;
+    UBYTE icon_bpen;
+    UBYTE icon_style;
+    BYTE env_NewIconsPrecision;
+    ULONG desktop_flags;
+    UBYTE iconw_fpen;
+    UBYTE iconw_bpen;
+    UBYTE iconw_style;
+    UBYTE desktop_popup_default;
+    ULONG pad[17];
+    char env_BackgroundPic[ENV_BACKGROUND_COUNT][256];
+    UWORD env_BackgroundFlags[ENV_BACKGROUND_COUNT];
+    CFG_SETS settings;
+    UWORD pad2;
+    ULONG env_BackgroundBorderColour[ENV_BACKGROUND_COUNT];
+    char themes_location[256];
+    ULONG pad_big[296];
+};
+
+// Which chunk kinds L_OpenEnvironment reads.
+enum : ULONG {
+    ENVREAD_ENVIRONMENT = 0x1,
+    ENVREAD_SETTINGS = 0x2,
+    ENVREAD_TOOLBAR = 0x4,
+    ENVREAD_LISTERMENU = 0x8,
+    ENVREAD_USERMENU = 0x10,
+    ENVREAD_SCRIPTS = 0x20,
+    ENVREAD_HOTKEYS = 0x40,
+    ENVREAD_BUTTONS = 0x80,
+    ENVREAD_LISTERS = 0x100,
+    ENVREAD_DESKTOP = 0x200,
+    ENVREAD_PATHLIST = 0x400,
+    ENVREAD_SOUNDLIST = 0x800,
+};
+
+// A button bank or start menu to open ('BANK', 'BTBK', 'STRT' of an environment file).
+struct ButtonBankNode {
+    Node node;  // ln_Name: the bank's path (a terminated copy)
+    IBox pos;
+    ULONG flags;
+    LONG icon_pos_x;  // LISTER_NO_ICON_POS: none
+    LONG icon_pos_y;
+};
+
+// A lister to open ('LSTR', 'DLST').
+struct OpenListerNode {
+    Node node;
+    Cfg_Lister* lister;  // freed with L_FreeListerDef; NULL when it could not be read
+};
+
+// The head of a desktop entry as it is stored (big-endian in `Cfg_Desktop.data`).
+struct CFG_DESK {
+    UWORD dt_Type;
+    UWORD dt_Size;
+    ULONG dt_Flags;
+    ULONG dt_Data;
+};
+
+// A desktop entry ('DESK'): the chunk's bytes as they are in the file.
+struct Cfg_Desktop {
+    MinNode node;
+    ULONG size;     // bytes in data; may be less than CFG_DESK_STORED_SIZE
+    UBYTE data[1];  // the stored CFG_DESK and what follows it, then one NUL
+};
+
+// A search path ('PATH').
+struct EnvPathNode {
+    MinNode node;
+    char path[1];  // the text, terminated
+};
+
+// A sound event ('SNDX'). The text fields are followed by a NUL of their own, so each is a
+// terminated string even when the file filled it.
+struct Cfg_SoundEntry {
+    Node dse_Node;  // ln_Name: dse_Name
+    char dse_Name[32];
+    char dse_NameEnd;
+    UWORD dse_Volume;
+    UWORD dse_Flags;
+    char dse_Sound[256];
+    char dse_SoundEnd;
+    char dse_Random[256];
+    char dse_RandomEnd;
+    UWORD dse_RandomVolume;
+};
+enum : UWORD { DSEF_ClearedOnRead = 0x8000 };
+
+// Filled by L_OpenEnvironment; the caller gives memory, volatile_memory and flags.
+struct OpenEnvironmentData {
+    APTR memory;           // the nodes read come from here
+    APTR volatile_memory;  // kept for the caller
+    ULONG flags;           // ENVREAD_
+    CFG_ENVR env;
+    MinList desktop;     // Cfg_Desktop
+    MinList pathlist;    // EnvPathNode
+    MinList soundlist;   // Cfg_SoundEntry
+    MinList startmenus;  // ButtonBankNode
+    MinList buttons;     // ButtonBankNode
+    MinList listers;     // OpenListerNode
+    char toolbar_path[256];
+    char menu_path[256];
+    char user_menu_path[256];
+    char scripts_path[256];
+    char hotkeys_path[256];
+};
