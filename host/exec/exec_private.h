@@ -137,7 +137,7 @@ Library* createLibrary(const TagItem* tags, BPTR segList);
 IPTR callVector(Library* lib, LONG offset, Regs68k& regs);
 
 // Started tasks
-void taskStarted();
-void taskEnded();
+void taskStarted(Task* task);
+void taskEnded(Task* task);
 
 }  // namespace exec_private

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <unordered_set>
+
 #include "exec_private.h"
 
 namespace exec_private {
@@ -42,6 +44,8 @@ thread_local ThreadTask t_current;
 std::mutex& g_countMutex = *new std::mutex;
 std::condition_variable& g_countChanged = *new std::condition_variable;
 int g_running = 0;
+// The tasks exec started that have not yet finished ending (their memory given back).
+std::unordered_set<Task*>& g_runningTasks = *new std::unordered_set<Task*>;
 
 Task* newTaskRecord(char* name) {
     Task* task = static_cast<Task*>(std::calloc(1, sizeof(Task)));
@@ -111,7 +115,7 @@ void runTask(HostTask* host, TaskEntry init, TaskEntry final) {
     freeMemEntries(task);
     t_current.task = nullptr;
     destroyHostTask(host);
-    taskEnded();
+    taskEnded(task);
 }
 
 IPTR execAddTask(Regs68k* regs) {
@@ -134,7 +138,7 @@ IPTR execAddTask(Regs68k* regs) {
     task->tc_SigWait = 0;
     task->tc_State = TS_READY;
     Enqueue(&SysBase->TaskReady, &task->tc_Node);
-    taskStarted();
+    taskStarted(task);
     Permit();
     try {
         std::thread(runTask, host, init, final).detach();
@@ -145,7 +149,7 @@ IPTR execAddTask(Regs68k* regs) {
         task->tc_Host = nullptr;
         Permit();
         destroyHostTask(host);
-        taskEnded();
+        taskEnded(task);
         return 0;
     }
     return reinterpret_cast<IPTR>(task);
@@ -253,14 +257,16 @@ void freeTaskRecords() {
     t_current.task = nullptr;
 }
 
-void taskStarted() {
+void taskStarted(Task* task) {
     std::lock_guard<std::mutex> lock(g_countMutex);
     ++g_running;
+    g_runningTasks.insert(task);
 }
 
-void taskEnded() {
+void taskEnded(Task* task) {
     std::lock_guard<std::mutex> lock(g_countMutex);
     --g_running;
+    g_runningTasks.erase(task);
     g_countChanged.notify_all();
 }
 
@@ -350,4 +356,10 @@ int host_task_count() {
 bool host_wait_tasks(int count, int timeoutMs) {
     std::unique_lock<std::mutex> lock(g_countMutex);
     return g_countChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return g_running <= count; });
+}
+
+bool host_wait_task_ended(const Task* task, int timeoutMs) {
+    std::unique_lock<std::mutex> lock(g_countMutex);
+    return g_countChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                   [&] { return !g_runningTasks.count(const_cast<Task*>(task)); });
 }

@@ -43,9 +43,9 @@ std::atomic<TestTask*> g_starting{nullptr};
 }
 
 TestTask::TestTask(const char* name, std::function<void()> body) : body_(std::move(body)) {
-    tasks_before_ = host_task_count();
     g_starting = this;
-    started_ = CreateTask(name, 0, entry, 16384) != nullptr;
+    task_ = CreateTask(name, 0, entry, 16384);
+    started_ = task_ != nullptr;
     while (started_ && !taken_.load()) std::this_thread::yield();
     g_starting = nullptr;
 }
@@ -59,6 +59,6 @@ void TestTask::entry() {
 
 void TestTask::join() {
     while (started_ && !done_.load()) std::this_thread::yield();
-    if (started_) host_wait_tasks(tasks_before_, 5000);  // its record is gone too
+    if (started_) host_wait_task_ended(task_, 5000);  // its record and memory are gone too
     started_ = false;
 }

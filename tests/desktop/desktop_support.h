@@ -22,10 +22,13 @@ protected:
         data = base->ml_UserData;
     }
     void TearDown() override { close_library(); }
+    // Closes the library and waits until its launcher has really ended, so that nothing of one
+    // test is still being given back while the next one counts.
     void close_library() {
         if (base) CloseLibrary(&base->ml_Lib);
         base = nullptr;
         data = nullptr;
+        host_wait_tasks(0, 5000);
     }
 
     MyLibrary* base = nullptr;
@@ -49,5 +52,5 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<bool> taken_{false};
     bool started_ = false;
-    int tasks_before_ = 0;
+    Task* task_ = nullptr;
 };

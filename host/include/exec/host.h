@@ -65,3 +65,5 @@ size_t host_allocated_blocks();
 // not counted), and wait until at most `count` remain (false on timeout).
 int host_task_count();
 bool host_wait_tasks(int count, int timeoutMs);
+// Wait until one task exec started has ended and given back what it held (false on timeout).
+bool host_wait_task_ended(const Task* task, int timeoutMs);
