@@ -89,6 +89,23 @@ void split_default(const char* def, char* name, size_t name_size, LONG* size) {
     copy_bounded(name, buffer, name_size);
 }
 
+// A size field that is a string field takes the size as text: a number given as its text would
+// be read as a string pointer.
+void set_size_field(ObjectList* list, GL_Object* field, UWORD size) {
+    if (field->object_kind != STRING_KIND) {
+        L_SetGadgetValue(list, field->id, size);
+        return;
+    }
+    char text[8];
+    char* p = text + sizeof(text) - 1;
+    *p = '\0';
+    do {
+        *--p = (char)('0' + size % 10);
+        size = (UWORD)(size / 10);
+    } while (size && p > text);
+    L_SetGadgetValue(list, field->id, (IPTR)p);
+}
+
 FontRequester* font_requester(Window* window, WindowData* data) {
     if (!data->font_request) {
         LONG h = window->WScreen ? window->WScreen->Height : 0;
@@ -139,7 +156,7 @@ void run_font_button(ObjectList* list, GL_Object* object, IntuiMessage* msg) {
     };
     if (!AslRequest(req, tags)) return;
     L_SetGadgetValue(list, name_field->id, (IPTR)req->fo_Attr.ta_Name);
-    L_SetGadgetValue(list, size_field->id, (IPTR)req->fo_Attr.ta_YSize);
+    set_size_field(list, size_field, req->fo_Attr.ta_YSize);
     if (pens) *pens = (ULONG)req->fo_DrawMode << 16 | (ULONG)req->fo_BackPen << 8 | req->fo_FrontPen;
     rewrite_as_gadget_up(msg, name_field);
 }
