@@ -2,6 +2,8 @@
 // through a small buffered file and its first bytes tell an IFF FORM or a loadable program.
 #include "filetypes/matchhandle.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "core/libdata.h"
@@ -17,12 +19,7 @@ constexpr ULONG kHunkHeader = 0x3F3;
 
 ULONG be32(const UBYTE* p) { return (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8) | ULONG(p[3]); }
 
-bool begins_with_ram(const char* name) {
-    static const char kRam[] = "ram:";
-    for (int i = 0; i < 4; i++)
-        if ((name[i] | 0x20) != kRam[i] && name[i] != kRam[i]) return false;
-    return true;
-}
+bool begins_with_ram(const char* name) { return strncasecmp(name, "ram:", 4) == 0; }
 
 ULONG disk_type_of(MatchHandle* handle) {
     ULONG type = (ULONG)handle->info.id_DiskType;
