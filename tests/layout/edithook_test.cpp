@@ -4,18 +4,20 @@
 #include "devices/inputevent.h"
 #include "intuition/gadgetclass.h"
 #include "libraries/gadtools.h"
+#include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/lists.h"
 
 #include <string>
 
 namespace {
 
-enum : UWORD { ID_SECRET = 1, ID_NUMBER, ID_HISTORY, ID_NEXT_OFF, ID_NEXT_ON, ID_LAST };
+enum : UWORD { ID_SECRET = 1, ID_NUMBER, ID_HISTORY, ID_NEXT_OFF, ID_NEXT_ON, ID_LAST, ID_HOTKEY };
 
 TagItem secret_tags[] = {{STRINGA_MaxChars, 16}, {ZOA_Secure, TRUE}, {TAG_DONE, 0}};
 TagItem number_tags[] = {{STRINGA_MaxChars, 16}, {ZOA_Integer, TRUE}, {TAG_DONE, 0}};
 TagItem history_tags[] = {{STRINGA_MaxChars, 32}, {ZOA_History, 0}, {TAG_DONE, 0}};
 TagItem plain_tags[] = {{STRINGA_MaxChars, 16}, {TAG_DONE, 0}};
+TagItem hotkey_tags[] = {{STRINGA_MaxChars, 64}, {TAG_DONE, 0}};
 
 ObjectDef kDefs[] = {
     {ZOT_Gadget, STRING_KIND, {0, 0, 20, 1}, {4, 4, 0, 6}, 0, 0, ID_SECRET, secret_tags},
@@ -24,6 +26,7 @@ ObjectDef kDefs[] = {
     {ZOT_Gadget, STRING_KIND, {0, 3, 20, 1}, {4, 28, 0, 6}, 0, 0, ID_NEXT_OFF, plain_tags},
     {ZOT_Gadget, STRING_KIND, {0, 4, 20, 1}, {4, 36, 0, 6}, 0, 0, ID_NEXT_ON, plain_tags},
     {ZOT_Gadget, STRING_KIND, {0, 5, 20, 1}, {4, 44, 0, 6}, 0, 0, ID_LAST, plain_tags},
+    {ZOT_Gadget, ZK_HotKey, {0, 6, 20, 1}, {4, 52, 0, 6}, 0, 0, ID_HOTKEY, hotkey_tags},
     {ZOT_End, 0, {}, {}, 0, 0, 0, nullptr},
 };
 
@@ -56,7 +59,7 @@ protected:
         testkit_key_up(raw, qual);
         testkit_input_idle();
     }
-    ConfigWindow dims{{0, 0, 24, 6}, {0, 0, 8, 56}};
+    ConfigWindow dims{{0, 0, 24, 7}, {0, 0, 8, 64}};
     Window* window = nullptr;
     ObjectList* list = nullptr;
     Att_List* history = nullptr;
@@ -132,6 +135,72 @@ TEST_F(EditHook, ReturnSkipsDisabledFieldsAndHonoursNoNextActive) {
         static_cast<StringExtend*>(info(ID_NEXT_ON)->Extension)->EditHook)->flags |= ZHF_NoNextActive;
     press(RAWKEY_RETURN);
     EXPECT_EQ(host_active_gadget(), nullptr) << "the edit only ends";
+}
+
+namespace {
+
+void set_clipboard(const char* text) {
+    ClipHandle* clip = L_OpenClipBoard(0);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(L_WriteClipString(clip, const_cast<char*>(text), -1));
+    L_CloseClipBoard(clip);
+}
+
+std::string clipboard() {
+    char buffer[64] = {};
+    ClipHandle* clip = L_OpenClipBoard(0);
+    if (!clip) return "<no clipboard>";
+    L_ReadClipString(clip, buffer, sizeof(buffer));
+    L_CloseClipBoard(clip);
+    return buffer;
+}
+
+}  // namespace
+
+TEST_F(EditHook, PasteFiltersAndKeepsSecureFieldsBelowHalf) {
+    UWORD v = 0, c = 0, qual = 0;
+    ASSERT_TRUE(testkit_key_for_char('v', &v, &qual));
+    ASSERT_TRUE(testkit_key_for_char('c', &c, &qual));
+    set_clipboard("12x3");
+    activate(ID_NUMBER);
+    press(v, IEQUALIFIER_RCOMMAND);
+    EXPECT_STREQ(info(ID_NUMBER)->Buffer, "12") << "cut at the first character an integer field refuses";
+
+    activate(ID_SECRET);
+    ASSERT_TRUE(testkit_type("abcd"));
+    testkit_input_idle();
+    press(RAWKEY_LEFT);
+    press(RAWKEY_LEFT);
+    set_clipboard("WXYZ");
+    press(v, IEQUALIFIER_RCOMMAND | IEQUALIFIER_LSHIFT);
+    EXPECT_STREQ(L_GetSecureString(gadget(ID_SECRET)), "abWXYcd") << "three fit below half of 16";
+    EXPECT_STREQ(info(ID_SECRET)->Buffer, "*******");
+    press(c, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(clipboard(), "WXYZ") << "a secure field copies nothing";
+
+    activate(ID_HISTORY);
+    ASSERT_TRUE(testkit_type("plain"));
+    testkit_input_idle();
+    press(c, IEQUALIFIER_RCOMMAND);
+    EXPECT_EQ(clipboard(), "plain");
+    EXPECT_STREQ(info(ID_HISTORY)->Buffer, "plain") << "the copy key itself is not typed";
+}
+
+TEST_F(EditHook, HotKeyFieldsShowKeyDescriptions) {
+    activate(ID_HOTKEY);
+    press(RAWKEY_LSHIFT);
+    EXPECT_STREQ(info(ID_HOTKEY)->Buffer, "") << "a qualifier alone changes nothing";
+    press(RAWKEY_F1);
+    char f1[64] = {};
+    L_BuildKeyString(RAWKEY_F1, 0, 0xFFFF, 0, f1);
+    ASSERT_NE(f1[0], '\0');
+    EXPECT_STREQ(info(ID_HOTKEY)->Buffer, f1);
+    press(RAWKEY_BACKSPACE);
+    char bs[64] = {};
+    L_BuildKeyString(RAWKEY_BACKSPACE, 0, 0xFFFF, 0, bs);
+    EXPECT_STREQ(info(ID_HOTKEY)->Buffer, bs);
+    press(RAWKEY_BACKSPACE);
+    EXPECT_STREQ(info(ID_HOTKEY)->Buffer, "") << "Backspace on its own description empties the field";
 }
 
 TEST(EditHookRecord, MadeFromTags) {
