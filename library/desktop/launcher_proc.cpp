@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "desktop/appicons.h"
 #include "desktop/desktop_private.h"
 #include "desktop/doslist.h"
 #include "dos/dos.h"
@@ -74,8 +75,7 @@ void check_disk_timer(Launcher& l) {
 // Removed application entries are aged and freed with the application-entry facility; the tick
 // itself runs here.
 void age_removed_app_entries(LibData* data) {
-    ObtainSemaphore(&data->wb_data.patch_lock);
-    ReleaseSemaphore(&data->wb_data.patch_lock);
+    app_entries_age(data);
 }
 
 void check_tick_timer(Launcher& l) {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "desktop/appicons.h"
 #include "desktop/desktop_private.h"
 #include "desktop/patch_bodies.h"
 #include "dos/dos.h"
@@ -236,8 +237,6 @@ IPTR wb_info(int row, Regs68k* regs) {
 // Rows whose bodies belong to the application entries, the icons and the DOS replacements:
 // until those are built they only pass the call on.
 constexpr int kPlaceholderRows[] = {
-    WB_PATCH_ADDAPPWINDOW, WB_PATCH_REMAPPWINDOW, WB_PATCH_ADDAPPICON,   WB_PATCH_REMAPPICON,
-    WB_PATCH_ADDAPPMENU,   WB_PATCH_REMAPPMENU,   WB_PATCH_PUTDISKOBJECT, WB_PATCH_DELETEDISKOBJECT,
     WB_PATCH_CREATEDIR,    WB_PATCH_DELETEFILE,   WB_PATCH_SETFILEDATE,  WB_PATCH_SETCOMMENT,
     WB_PATCH_SETPROTECTION, WB_PATCH_RENAME,      WB_PATCH_OPEN,         WB_PATCH_CLOSE,
     WB_PATCH_WRITE,        WB_PATCH_RELABEL,
@@ -256,6 +255,14 @@ struct BodyTable {
         bodies[WB_PATCH_REMTASK] = rem_task;
         bodies[WB_PATCH_FINDTASK] = find_task;
         bodies[WB_PATCH_OPENWINDOWTAGS] = open_window_tags;
+        bodies[WB_PATCH_ADDAPPWINDOW] = body_add_app_window;
+        bodies[WB_PATCH_REMAPPWINDOW] = body_remove_app_window;
+        bodies[WB_PATCH_ADDAPPICON] = body_add_app_icon;
+        bodies[WB_PATCH_REMAPPICON] = body_remove_app_icon;
+        bodies[WB_PATCH_ADDAPPMENU] = body_add_app_menu;
+        bodies[WB_PATCH_REMAPPMENU] = body_remove_app_menu;
+        bodies[WB_PATCH_PUTDISKOBJECT] = body_put_disk_object;
+        bodies[WB_PATCH_DELETEDISKOBJECT] = body_delete_disk_object;
     }
 };
 constexpr BodyTable kBodies;

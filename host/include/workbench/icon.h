@@ -1,13 +1,26 @@
-// icon.library: icons are "<name>.info" files. Writing and deleting them are typed wrappers
-// through icon.library's jump table, so SetFunction replacements see every caller.
+// icon.library: icons are "<name>.info" files in the platform's icon format (a big-endian
+// DiskObject of 78 bytes, then the drawer data, the images, the default tool, the tool types and
+// the tool window). Writing and deleting are typed wrappers through icon.library's jump table, so
+// SetFunction replacements see every caller. The calls of version 44 (DupDiskObjectA,
+// PutIconTagList, LayoutIconA) fail on an older icon.library.
 #pragma once
 #include "dos/dos.h"
 #include "intuition/intuition.h"
+#include "utility/tagitem.h"
 
-struct DrawerData;
+enum : UWORD { WB_DISKMAGIC = 0xE310, WB_DISKVERSION = 1, WB_DISKREVISION = 1 };
+enum : ULONG { WB_DISKREVISIONMASK = 0xFF };
+enum : UBYTE { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 5, WBDEVICE = 6, WBKICK = 7, WBAPPICON = 8 };
+#define NO_ICON_POSITION ((LONG)0x80000000)
 
-enum : UWORD { WB_DISKMAGIC = 0xE310, WB_DISKVERSION = 1 };
-enum : UBYTE { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 5, WBDEVICE = 6, WBKICK = 7 };
+// A drawer's window and view; 62 bytes in the icon file (56, and 6 more from revision 1 on).
+struct DrawerData {
+    NewWindow dd_NewWindow;
+    LONG dd_CurrentX;
+    LONG dd_CurrentY;
+    ULONG dd_Flags;
+    UWORD dd_ViewModes;
+};
 
 struct DiskObject {
     UWORD do_Magic;
@@ -23,9 +36,35 @@ struct DiskObject {
     LONG do_StackSize;
 };
 
-enum : LONG { LVO_PutDiskObject = -84, LVO_DeleteDiskObject = -138 };
+enum : LONG {
+    LVO_GetDiskObject = -78,
+    LVO_PutDiskObject = -84,
+    LVO_FreeDiskObject = -90,
+    LVO_GetDefDiskObject = -120,
+    LVO_DeleteDiskObject = -138,
+    LVO_DupDiskObjectA = -150,
+    LVO_PutIconTagList = -180,
+    LVO_LayoutIconA = -192,
+};
 
+// Reads "<name>.info"; NULL with IoErr when there is none or it is no valid icon.
+DiskObject* GetDiskObject(CONST_STRPTR name);
+// Gives back an icon of this library; pointers a caller put into it are not freed.
+void FreeDiskObject(DiskObject* icon);
+// A default icon of the type (WBDISK ... WBKICK): ENV:sys/def_<kind>.info, else a built-in one.
+DiskObject* GetDefDiskObject(LONG type);
 // Writes "<name>.info"; FALSE with IoErr when it could not.
 BOOL PutDiskObject(CONST_STRPTR name, const DiskObject* icon);
 // Deletes "<name>.info"; FALSE with IoErr (ERROR_OBJECT_NOT_FOUND when there is none).
 BOOL DeleteDiskObject(CONST_STRPTR name);
+// Version 44: a deep copy; writing without going through PutDiskObject's vector; laying the
+// icon's images out for a screen (NULL screen: giving the layout back).
+DiskObject* DupDiskObjectA(const DiskObject* icon, const TagItem* tags);
+BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* tags);
+BOOL LayoutIconA(DiskObject* icon, struct Screen* screen, const TagItem* tags);
+
+// The icon file format on its own, for tests: encode an icon, decode bytes (bounded by `size`).
+// A decoded icon is freed with FreeDiskObject.
+bool host_icon_encode(const DiskObject* icon, UBYTE** bytes, ULONG* size);  // FreeVec(*bytes)
+DiskObject* host_icon_decode(const UBYTE* bytes, ULONG size);
+ULONG host_icon_live_objects();  // icons of this library not yet freed
