@@ -2,6 +2,7 @@
 #include "pictures_fixture.h"
 
 #include <cstring>
+#include <thread>
 
 #include "pictures/imagestore.h"
 
@@ -173,4 +174,18 @@ TEST_F(PicturesTest, FlushEndsEveryRecordAndTheStoreWorksAgain) {
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(records_listed(), 1);
     L_CloseImage(c);
+}
+
+TEST_F(PicturesTest, ReferencesFromSeveralTasksAddUp) {
+    APTR image = open(put_file("shared.ilbm", form("ILBM", brush_picture())));
+    ASSERT_NE(image, nullptr);
+    std::vector<std::thread> tasks;
+    for (int t = 0; t < 4; ++t)
+        tasks.emplace_back([image] {
+            for (int i = 0; i < 300; ++i) L_CloseImage(L_CopyImage(image));
+        });
+    for (std::thread& task : tasks) task.join();
+    EXPECT_EQ(static_cast<Image_Data*>(image)->count, 1);
+    L_CloseImage(image);
+    EXPECT_FALSE(listed(image));
 }
