@@ -70,6 +70,12 @@ TEST_F(KeyEquivalents, LabelsDefaultAndCancelKeys) {
         EXPECT_EQ(L_FindKeyEquivalent(list, &msg, FALSE), nullptr) << code;
         EXPECT_EQ(msg.Class, IDCMP_VANILLAKEY);
     }
+    IntuiMessage pad = key('9', IEQUALIFIER_NUMERICPAD);
+    EXPECT_EQ(L_FindKeyEquivalent(list, &pad, TRUE), nullptr);
+    EXPECT_EQ(pad.Class, IDCMP_RAWKEY) << "a pad digit no list view takes stays a navigation key";
+    pad = key('5', IEQUALIFIER_NUMERICPAD);
+    EXPECT_EQ(L_FindKeyEquivalent(list, &pad, FALSE), nullptr);
+    EXPECT_EQ(pad.Class, IDCMP_VANILLAKEY);
     IntuiMessage release = key(0x4C | 0x80, 0, IDCMP_RAWKEY);
     EXPECT_EQ(L_FindKeyEquivalent(list, &release, TRUE), nullptr);
     IntuiMessage up = key(0x4C, 0, IDCMP_RAWKEY);
