@@ -155,13 +155,19 @@ TEST_F(Replacements, TasksAreCountedAndTheLauncherStandsInForTheWorkbench) {
     EXPECT_EQ(FindTask("Workbench"), launcher);
     EXPECT_EQ(FindTask("ZN_LAUNCHER"), launcher);
 
-    Forbid();
-    LONG others = 0;
-    for (List* list : {&SysBase->TaskReady, &SysBase->TaskWait})
-        for (Node* n = list->lh_Head; n->ln_Succ; n = n->ln_Succ)
-            if ((Task*)n != launcher) ++others;
-    Permit();
-    EXPECT_EQ(data->task_count, others);
+    // Host threads that are not tasks get their record when they first ask for it, and a task
+    // that is ending leaves the list a moment after the count; the two agree once things settle.
+    auto others = [&] {
+        Forbid();
+        LONG n = 0;
+        for (List* list : {&SysBase->TaskReady, &SysBase->TaskWait})
+            for (Node* node = list->lh_Head; node->ln_Succ; node = node->ln_Succ)
+                if ((Task*)node != launcher) ++n;
+        Permit();
+        return n;
+    };
+    for (int i = 0; i < 100 && data->task_count != others(); ++i) Delay(1);
+    EXPECT_EQ(data->task_count, others());
 
     LONG before = data->task_count;
     std::atomic<bool> finish{false};
