@@ -35,7 +35,7 @@ AppEntry* new_app_entry(LibData* data, ULONG type, ULONG id, IPTR userdata, APTR
     if (!entry) return nullptr;
     entry->type = type;
     entry->id = id;
-    entry->userdata = ULONG(userdata);
+    entry->userdata = userdata;
     entry->text = text;
     entry->port = port;
     NewMinList(&entry->menu);

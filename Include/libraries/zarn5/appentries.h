@@ -16,7 +16,7 @@ struct AppEntry {
     MinNode node;
     ULONG type;            // APP_
     ULONG id;
-    ULONG userdata;
+    IPTR userdata;         // pointer-wide on this host: callers pass pointers here
     APTR object;           // APP_ICON: the library's icon copy; APP_WINDOW: the window; APP_MENU: NULL
     char* text;            // the caller's text (not a copy)
     MsgPort* port;
