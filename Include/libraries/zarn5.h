@@ -62,6 +62,21 @@
 #if __has_include("libraries/zarn5/desktop.h")
 #include "libraries/zarn5/desktop.h"
 #endif
+#if __has_include("libraries/zarn5/filetypes.h")
+#include "libraries/zarn5/filetypes.h"
+#endif
+#if __has_include("libraries/zarn5/doslist.h")
+#include "libraries/zarn5/doslist.h"
+#endif
+#if __has_include("libraries/zarn5/pictures.h")
+#include "libraries/zarn5/pictures.h"
+#endif
+#if __has_include("libraries/zarn5/appentries.h")
+#include "libraries/zarn5/appentries.h"
+#endif
+#if __has_include("libraries/zarn5/icons.h")
+#include "libraries/zarn5/icons.h"
+#endif
 
 // Library flags (GetLibraryFlags / SetLibraryFlags).
 #define LIBDF_NO_CACHING 0x02

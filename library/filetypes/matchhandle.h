@@ -4,6 +4,7 @@
 #include "dos/dos.h"
 #include "exec/types.h"
 #include "libraries/zarn5/config.h"
+#include "libraries/zarn5/doslist.h"  // DISKTYPE_BAD
 #include "libraries/zarn5/filetypes.h"
 
 struct DataType;
@@ -38,7 +39,6 @@ enum : LONG {
 enum : ULONG {
     DISKTYPE_KICK = 0x4B49434Bu,
     DISKTYPE_NDOS = 0x4E444F53u,
-    DISKTYPE_BAD = 0x42414400u,
     DISKTYPE_RAM = 0x52414D00u,
 };
 
