@@ -2,6 +2,7 @@
 // reference count, in one list under one lock and in one memory handle.
 #include "pictures/imagestore.h"
 
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -15,6 +16,7 @@
 #include "pictures/decoders.h"
 #include "pictures/ilbm_private.h"
 #include "utility/utility.h"
+#include "workbench/icon.h"
 
 List image_list;
 SignalSemaphore image_lock;
@@ -28,6 +30,8 @@ constexpr ULONG kOpenImageReadFlags = ILBMREAD_PLANES | ILBMREAD_ONE_FRAME;
 constexpr UBYTE kOpCopyBody = 0, kOpByteVertical = 5;
 constexpr ULONG kDeltaPlaneTable = 8 * 4;
 constexpr ULONG kBitsExclusiveOr = 0x2;
+constexpr ULONG kChipIconWords = 16384;
+const char kIconSuffix[] = ".info";
 
 std::once_flag store_ready;
 
@@ -118,6 +122,51 @@ Image_Data* image_from_picture(ILBMHandle* ilbm) {
     return image;
 }
 
+bool names_icon(const char* name) {
+    const size_t length = strlen(name), suffix = sizeof(kIconSuffix) - 1;
+    return length > suffix && strcmp(name + length - suffix, kIconSuffix) == 0;
+}
+
+bool same_size(const Image* a, const Image* b) { return a->Width == b->Width && a->Height == b->Height; }
+
+// An icon's images copied into planes. The host's icon library holds no icon whole, so every
+// icon is copied, as when both of the icon library's "hold whole" queries answer 0.
+Image_Data* image_from_icon_object(const DiskObject* icon) {
+    const auto* normal = static_cast<const Image*>(icon->do_Gadget.GadgetRender);
+    if (!normal || !normal->ImageData || normal->Width <= 0 || normal->Height <= 0) return nullptr;
+    Image_Data* image = new_image(normal->Width, normal->Height, normal->Depth);
+    if (!image) return nullptr;
+    const uint64_t words = (uint64_t)((normal->Width + 15) / 16) * normal->Height * normal->Depth;
+    if (words <= kChipIconWords) image->flags |= IMAGEF_CHIP;
+    if (!copy_icon_image(image, normal, 0)) {
+        free_image(image);
+        return nullptr;
+    }
+    const auto* selected = static_cast<const Image*>(icon->do_Gadget.SelectRender);
+    if (selected && selected->ImageData && same_size(normal, selected)) {
+        if (image->flags & IMAGEF_CHIP) image->flags |= IMAGEF_SELECTED_CHIP;
+        if (copy_icon_image(image, selected, 1)) image->flags |= IMAGEF_SELECTED;
+        else image->flags &= (UWORD)~IMAGEF_SELECTED_CHIP;
+    }
+    image->flags |= IMAGEF_ICON;
+    return image;
+}
+
+Image_Data* image_from_icon(const char* name) {
+    if (!IconBase) return nullptr;
+    const size_t length = strlen(name) - (sizeof(kIconSuffix) - 1);
+    auto* base_name = (char*)AllocVec((ULONG)length + 1, 0);
+    if (!base_name) return nullptr;
+    memcpy(base_name, name, length);
+    base_name[length] = 0;
+    DiskObject* icon = GetDiskObject(base_name);
+    FreeVec(base_name);
+    if (!icon) return nullptr;
+    Image_Data* image = image_from_icon_object(icon);
+    FreeDiskObject(icon);
+    return image;
+}
+
 // Looks for a screen in Intuition's list; the record's remap may name one that has closed.
 bool screen_is_open(Screen* screen) {
     if (!screen || !IntuitionBase) return false;
@@ -202,11 +251,14 @@ extern "C" APTR L_OpenImage(char* name, OpenImageInfo* info) {
     if (!named && !info) return nullptr;
     ensure_store();
     ObtainSemaphore(&image_lock);
-    // Icons (".info") need the icon library's readers; here every name is read as a picture.
-    Image_Data* image = image_from_picture(
-        info ? L_FakeILBM(info->oi_ImageData, info->oi_Palette, info->oi_Width, info->oi_Height, info->oi_Depth,
-                          kOpenImageReadFlags)
-             : L_ReadILBM(name, kOpenImageReadFlags));
+    Image_Data* image = nullptr;
+    if (info)
+        image = image_from_picture(L_FakeILBM(info->oi_ImageData, info->oi_Palette, info->oi_Width, info->oi_Height,
+                                              info->oi_Depth, kOpenImageReadFlags));
+    else if (names_icon(name))
+        image = image_from_icon(name);
+    // A name that is no icon, or an icon that cannot be had, is read as a picture.
+    if (!image && !info) image = image_from_picture(L_ReadILBM(name, kOpenImageReadFlags));
     if (image && named) {
         const size_t length = strlen(name);
         if ((image->node.ln_Name = (char*)L_AllocMemH(image_memory, (ULONG)length + 1)))

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "pictures/imagestore.h"
+#include "workbench/icon.h"
 
 namespace {
 
@@ -188,4 +189,47 @@ TEST_F(PicturesTest, ReferencesFromSeveralTasksAddUp) {
     EXPECT_EQ(static_cast<Image_Data*>(image)->count, 1);
     L_CloseImage(image);
     EXPECT_FALSE(listed(image));
+}
+
+TEST_F(PicturesTest, IconsAreCopiedIntoPlanes) {
+    UWORD normal_data[] = {0xFF00, 0x00FF, 0xF0F0, 0x0F0F};   // 16 x 2, two planes
+    UWORD selected_data[] = {0x1111, 0x2222, 0x3333, 0x4444};
+    UWORD small_data[] = {0xAAAA, 0x5555};                    // 16 x 1
+    struct Case {
+        const char* name;
+        Image* selected;
+        bool has_selected;
+    };
+    Image normal{0, 0, 16, 2, 2, normal_data, 3, 0, nullptr};
+    Image same{0, 0, 16, 2, 2, selected_data, 3, 0, nullptr};
+    Image other{0, 0, 16, 1, 2, small_data, 3, 0, nullptr};
+    for (const Case& c : {Case{"RAM:same", &same, true}, Case{"RAM:other", &other, false}}) {
+        DiskObject icon{};
+        icon.do_Magic = WB_DISKMAGIC;
+        icon.do_Version = WB_DISKVERSION;
+        icon.do_Type = WBTOOL;
+        icon.do_Gadget.Width = 16;
+        icon.do_Gadget.Height = 2;
+        icon.do_Gadget.Flags = GFLG_GADGIMAGE | GFLG_GADGHIMAGE;
+        icon.do_Gadget.GadgetRender = &normal;
+        icon.do_Gadget.SelectRender = c.selected;
+        icon.do_CurrentX = icon.do_CurrentY = NO_ICON_POSITION;
+        ASSERT_TRUE(PutDiskObject(c.name, &icon)) << c.name;
+        std::string info = std::string(c.name) + ".info";
+        auto* image = static_cast<Image_Data*>(open(info));
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ(image->width, 16);
+        EXPECT_EQ(image->height, 2);
+        EXPECT_EQ(image->depth, 2);
+        EXPECT_TRUE(image->flags & IMAGEF_ICON);
+        EXPECT_FALSE(image->flags & IMAGEF_ILBM);
+        EXPECT_EQ(L_GetImagePalette(image), nullptr) << "an icon has no picture palette";
+        EXPECT_EQ(0, memcmp(image->planes[0][1], normal_data + 2, 4));
+        EXPECT_EQ((image->flags & IMAGEF_SELECTED) != 0, c.has_selected) << c.name;
+        if (c.has_selected) {
+            EXPECT_EQ(0, memcmp(image->planes[1][0], selected_data, 4));
+        }
+        L_CloseImage(image);
+    }
+    EXPECT_EQ(open("RAM:none.info"), nullptr);
 }
