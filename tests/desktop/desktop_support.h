@@ -28,7 +28,7 @@ protected:
         if (base) CloseLibrary(&base->ml_Lib);
         base = nullptr;
         data = nullptr;
-        host_wait_tasks(0, 5000);
+        if (!zarnlibbase_global) host_wait_tasks(0, 5000);  // torn down: the launcher is going
     }
 
     MyLibrary* base = nullptr;

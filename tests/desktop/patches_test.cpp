@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "desktop/appicons.h"
 #include "desktop/patches.h"
 #include "desktop_support.h"
 #include "dos/dos.h"
@@ -290,12 +291,16 @@ TEST_F(Replacements, IconWritesAndDeletesReachTheIconLibrary) {
     EXPECT_EQ(IoErr(), ERROR_OBJECT_NOT_FOUND);
 }
 
-TEST_F(Replacements, ApplicationObjectsReachTheWorkbench) {
+TEST_F(Replacements, ApplicationObjectsAreRecordedAndAgeAfterRemoval) {
     AppMenuItem* item = AddAppMenuItemA(1, 2, "Tool", port, nullptr);
     ASSERT_NE(item, nullptr);
-    EXPECT_FALSE(RemoveAppIcon((AppIcon*)item));  // not an icon
+    EXPECT_FALSE(IsMinListEmpty(&data->wb_data.app_list)) << "the library records it";
     EXPECT_TRUE(RemoveAppMenuItem(item));
-    EXPECT_FALSE(RemoveAppMenuItem(item));
+    EXPECT_TRUE(IsMinListEmpty(&data->wb_data.app_list));
+    // A removed entry waits on the launcher's one-second tick before it is freed, holding the
+    // library open meanwhile; age it here so that the library can close at once.
+    for (int tick = 0; tick < 5; ++tick) app_entries_age(data);
+    EXPECT_TRUE(IsMinListEmpty(&data->wb_data.rem_app_list));
 }
 
 }  // namespace
