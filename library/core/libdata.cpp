@@ -16,6 +16,7 @@
 #include "exec/exec.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/ipc.h"
+#include "pictures/imagestore.h"
 
 MyLibrary* zarnlibbase_global = nullptr;
 IPCData* launcher_ipc = nullptr;
@@ -131,6 +132,7 @@ IPTR low_mem_handler(Regs68k* regs) {
 LONG UserLibInit(LibraryHeader* header) {
     auto* base = reinterpret_cast<MyLibrary*>(header);
     clear_globals();
+    init_image_store();
 
     auto* data = static_cast<LibData*>(AllocVec(sizeof(LibData), MEMF_CLEAR | MEMF_PUBLIC));
     if (!data) return 1;
@@ -174,6 +176,7 @@ void UserLibCleanup(LibraryHeader* header) {
     auto* base = reinterpret_cast<MyLibrary*>(header);
     LibData* data = record_of(header);
 
+    L_FlushImages();
     if (data && data->launcher) launcher_stop(data);
     if (data) free_record(base, data);
     L_FreeMemHandle(chip_memory);
