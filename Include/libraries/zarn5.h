@@ -77,6 +77,21 @@
 #if __has_include("libraries/zarn5/icons.h")
 #include "libraries/zarn5/icons.h"
 #endif
+#if __has_include("libraries/zarn5/rexx.h")
+#include "libraries/zarn5/rexx.h"
+#endif
+#if __has_include("libraries/zarn5/appmessages.h")
+#include "libraries/zarn5/appmessages.h"
+#endif
+#if __has_include("libraries/zarn5/dospatches.h")
+#include "libraries/zarn5/dospatches.h"
+#endif
+#if __has_include("libraries/zarn5/popup.h")
+#include "libraries/zarn5/popup.h"
+#endif
+#if __has_include("libraries/zarn5/statuswindow.h")
+#include "libraries/zarn5/statuswindow.h"
+#endif
 
 // Library flags (GetLibraryFlags / SetLibraryFlags).
 #define LIBDF_NO_CACHING 0x02
