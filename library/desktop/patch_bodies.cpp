@@ -17,6 +17,9 @@
 #include "libraries/zarn5/notify.h"
 #include "utility/utility.h"
 
+// The body of every DOS row.
+IPTR dospatch_body(int row, Regs68k* regs);
+
 namespace {
 
 using Body = IPTR (*)(int row, Regs68k* regs);
@@ -37,8 +40,6 @@ public:
 private:
     LibData* data_;
 };
-
-IPTR pass_on_only(int row, Regs68k* regs) { return patch_pass_on(row, regs); }
 
 IPTR add_task(int row, Regs68k* regs) {
     {
@@ -234,9 +235,8 @@ IPTR wb_info(int row, Regs68k* regs) {
     return result;
 }
 
-// Rows whose bodies belong to the application entries, the icons and the DOS replacements:
-// until those are built they only pass the call on.
-constexpr int kPlaceholderRows[] = {
+// The DOS rows: their bodies are in dospatches.cpp.
+constexpr int kDosRows[] = {
     WB_PATCH_CREATEDIR,    WB_PATCH_DELETEFILE,   WB_PATCH_SETFILEDATE,  WB_PATCH_SETCOMMENT,
     WB_PATCH_SETPROTECTION, WB_PATCH_RENAME,      WB_PATCH_OPEN,         WB_PATCH_CLOSE,
     WB_PATCH_WRITE,        WB_PATCH_RELABEL,
@@ -245,7 +245,7 @@ constexpr int kPlaceholderRows[] = {
 struct BodyTable {
     Body bodies[WB_PATCH_COUNT];
     constexpr BodyTable() : bodies{} {
-        for (int row : kPlaceholderRows) bodies[row] = pass_on_only;
+        for (int row : kDosRows) bodies[row] = dospatch_body;
         bodies[WB_PATCH_CLOSEWORKBENCH] = close_workbench;
         bodies[WB_PATCH_OPENWORKBENCH] = open_workbench;
         bodies[WB_PATCH_ADDPORT] = add_port;
