@@ -55,8 +55,10 @@ void read_font_prefs(CFG_ENVR* env) {
         // A chunk too short to hold a name is no font.
         if (L_IFFReadChunkBytes(iff, prefs, kFontPrefsSize) <= kFontName) continue;
         if (prefs[kFontType] != 0 || prefs[kFontType + 1] != 0) continue;
+        // The name field need not be terminated: take at most kFontNameLength of its bytes.
         char name[kFontNameLength + 1] = {};
-        strncpy(name, (const char*)prefs + kFontName, kFontNameLength);
+        const char* field = (const char*)prefs + kFontName;
+        memcpy(name, field, strnlen(field, kFontNameLength));
         SET_TEXT(env->font_name[ENVFONT_ICONS], name);
         env->font_size[ENVFONT_ICONS] = prefs[kFontHeight + 1];
         env->icon_fpen = prefs[kFrontPen];
