@@ -1,0 +1,31 @@
+// rexxsyslib.library: Rexx messages and argument strings; and the variable interface of a
+// script's messages (GetRexxVar/SetRexxVar).
+#pragma once
+#include "rexx/storage.h"
+
+#define RXSNAME "rexxsyslib.library"
+
+enum : LONG {
+    LVO_CreateArgstring = -126,
+    LVO_DeleteArgstring = -132,
+    LVO_LengthArgstring = -138,
+    LVO_CreateRexxMsg = -144,
+    LVO_DeleteRexxMsg = -150,
+    LVO_ClearRexxMsg = -156,
+    LVO_IsRexxMsg = -168,
+};
+
+// Each goes through the opened library's vectors; without the library they fail (0/NULL).
+STRPTR CreateArgstring(CONST_STRPTR string, ULONG length);
+void DeleteArgstring(STRPTR argstring);
+ULONG LengthArgstring(CONST_STRPTR argstring);
+RexxMsg* CreateRexxMsg(MsgPort* port, CONST_STRPTR extension, CONST_STRPTR host);
+void DeleteRexxMsg(RexxMsg* msg);
+void ClearRexxMsg(RexxMsg* msg, ULONG count);
+BOOL IsRexxMsg(const RexxMsg* msg);
+
+// Variables of the script behind a real Rexx message (IsRexxMsg). Results: 0 done, 3 no such
+// variable or no memory, 10 not a Rexx message or a missing argument. GetRexxVar points
+// *value at the stored value, valid until the variable is set again or the message deleted.
+LONG GetRexxVar(RexxMsg* msg, CONST_STRPTR name, char** value);
+LONG SetRexxVar(RexxMsg* msg, CONST_STRPTR name, CONST_STRPTR value, LONG length);
