@@ -49,7 +49,7 @@ extern "C" PopUpHandle* L_PopUpNewHandle(IPTR userdata, FUNCPTR callback, ZarnLo
     PopUpMenu& menu = handle->ph_Menu;
     menu.flags = ZPMF_HelpKey;
     menu.locale = locale;
-    menu.userdata = static_cast<ULONG>(userdata);
+    menu.userdata = userdata;
     if (callback) {
         menu.callback = callback;
         menu.flags |= ZPMF_Callback;

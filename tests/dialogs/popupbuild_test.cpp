@@ -40,6 +40,11 @@ TEST_F(DialogsLibrary, NewHandleSetsMenuFlagsFromItsArguments) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->ph_Menu.flags, (ULONG)ZPMF_HelpKey);
     EXPECT_EQ(plain->ph_Menu.userdata, 7u);
+    int anchor = 0;  // user data may be a pointer
+    PopUpHandle* pointer = L_PopUpNewHandle(reinterpret_cast<IPTR>(&anchor), nullptr, nullptr);
+    ASSERT_NE(pointer, nullptr);
+    EXPECT_EQ(pointer->ph_Menu.userdata, reinterpret_cast<IPTR>(&anchor));
+    L_PopUpFreeHandle(pointer);
     EXPECT_EQ(plain->ph_Menu.callback, nullptr);
     EXPECT_EQ(plain->ph_List, nullptr);
     EXPECT_TRUE(items_of(&plain->ph_Menu.item_list).empty());

@@ -7,19 +7,15 @@
 struct Hook;
 struct TextFont;
 
-#pragma pack(push, 2)
-
 struct PopUpMenu {
     MinList item_list;      // top-level items, in display order
     ZarnLocale* locale;     // catalog for items whose text is a catalog id
     ULONG flags;            // ZPMF_; with ZPMF_TextPen the top byte is the text pen
-    ULONG userdata;         // passed to the callback
+    IPTR userdata;          // passed to the callback
     FUNCPTR callback;       // parent-window refresh/resize/change while the menu is open
     TextFont* font;         // with ZPMF_OwnFont
     Hook* backfill;         // with ZPMF_Backfill
 };
-
-#pragma pack(pop)
 
 #define ZPMF_HelpKey 0x01
 #define ZPMF_Callback 0x02
