@@ -2,9 +2,12 @@
 // Original entries leave alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/libdata.h"
@@ -320,6 +323,70 @@ TEST_F(DosReplacements, WithTheSwitchOffOnlyRelabelIsReplaced) {
     EXPECT_TRUE(heard().empty());
     EXPECT_EQ(data->wb_data.old_function[WB_PATCH_OPEN], nullptr);
     EXPECT_NE(data->wb_data.old_function[WB_PATCH_RELABEL], nullptr);
+
+    // Relabel is reported whatever the switch, under the drive's name as the caller gave it.
+    char volume[64] = "";
+    BPTR root = Lock("RAM:", ACCESS_READ);
+    ASSERT_NE(root, 0u);
+    ASSERT_TRUE(NameFromLock(root, volume, sizeof(volume)));
+    UnLock(root);
+    std::string old_label(volume, std::strlen(volume) - 1);  // without the colon
+    const std::string long_label(120, 'L');
+    EXPECT_EQ(Relabel("RAM:", long_label.c_str()), DOSFALSE);  // too long for the volume
+    ASSERT_NE(Relabel("RAM:", "Scratch"), DOSFALSE);
+    auto all = heard();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].flags, (ULONG)DOSACT_RELABEL);
+    EXPECT_EQ(all[0].name, "RAM:");
+    ASSERT_TRUE(all[0].has_fib);
+    EXPECT_STREQ(all[0].fib.fib_FileName, "Scratch");
+    EXPECT_TRUE(L_OriginalRelabel((char*)"Scratch:", (char*)old_label.c_str()));
+    EXPECT_TRUE(heard().empty());
+}
+
+// Programs writing their own files at once: each file is reported once at Open and once at
+// Close, and nothing stays tracked.
+std::atomic<int> g_writers_done{0};
+
+void writer_task() {
+    char name[32];
+    std::snprintf(name, sizeof(name), "RAM:w/%p", (void*)FindTask(nullptr));
+    for (int round = 0; round < 20; ++round) {
+        BPTR file = Open(name, MODE_NEWFILE);
+        if (!file) break;
+        for (int i = 0; i < 5; ++i) Write(file, (APTR) "data", 4);
+        Close(file);
+    }
+    ++g_writers_done;
+}
+
+TEST_F(DosReplacements, ConcurrentWritersAreEachReported) {
+    BPTR dir = CreateDir("RAM:w");
+    ASSERT_NE(dir, 0u);
+    UnLock(dir);
+    heard();
+    constexpr int kWriters = 4;
+    g_writers_done = 0;
+    std::vector<Task*> tasks;
+    for (int i = 0; i < kWriters; ++i) tasks.push_back(CreateTask("writer", 0, writer_task, 16384));
+    std::vector<Heard> all;
+    while (g_writers_done.load() < kWriters) {
+        for (Heard& h : heard()) all.push_back(h);
+        std::this_thread::yield();
+    }
+    for (Task* task : tasks) host_wait_task_ended(task, 5000);
+    for (Heard& h : heard()) all.push_back(h);
+    int creates = 0, closes = 0;
+    for (const Heard& h : all) {
+        if (h.flags == DOSACT_CREATE) ++creates;
+        if (h.flags == DOSACT_CLOSE) {
+            ++closes;
+            EXPECT_EQ(h.fib.fib_Size, 20);
+        }
+    }
+    EXPECT_EQ(creates, kWriters * 20);
+    EXPECT_EQ(closes, kWriters * 20);
+    EXPECT_EQ(tracked_files(data), 0u);
 }
 
 }  // namespace
