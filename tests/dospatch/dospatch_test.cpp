@@ -176,7 +176,9 @@ TEST_F(DosReplacements, ExistingFilesAreReportedOnlyWhenWritten) {
         BPTR file = Open("RAM:old", c.mode);
         ASSERT_NE(file, 0u);
         EXPECT_EQ(tracked_files(data), 1u);
-        if (c.write) EXPECT_EQ(Write(file, (APTR) "new", 3), 3);
+        if (c.write) {
+            EXPECT_EQ(Write(file, (APTR) "new", 3), 3);
+        }
         EXPECT_TRUE(Close(file));
         std::vector<ULONG> flags;
         for (const Heard& h : heard()) flags.push_back(h.flags);
@@ -309,6 +311,15 @@ TEST_F(DosReplacements, OriginalEntriesAreNeitherTrackedNorReported) {
     EXPECT_EQ(tracked_files(data), 2u);
     EXPECT_TRUE(Close(spare));
     EXPECT_EQ(tracked_files(data), 1u);
+
+    // The wrapper left behind is taken off by hand, as the last close would.
+    ObtainSemaphore(&data->file_list.lock);
+    auto* left = (FileHandleWrapper*)RemHead(&data->file_list.list);
+    ReleaseSemaphore(&data->file_list.lock);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->fhw_FileHandle, file);
+    UnLock(left->fhw_Parent);
+    FreeVec(left);
 }
 
 TEST_F(DosReplacements, WithTheSwitchOffOnlyRelabelIsReplaced) {
