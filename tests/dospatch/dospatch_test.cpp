@@ -12,6 +12,8 @@
 
 #include "core/libdata.h"
 #include "dos/dos.h"
+#include "dos/dosextens.h"
+#include "dos/dostags.h"
 #include "dos/var.h"
 #include "exec/exec.h"
 #include "exec/host.h"
@@ -195,6 +197,30 @@ TEST_F(DosReplacements, ReadWriteOfAMissingFileIsACreation) {
     EXPECT_EQ(all[0].flags, (ULONG)DOSACT_CREATE);
     EXPECT_TRUE(Close(file));
     EXPECT_TRUE(heard().empty());
+}
+
+// A program's own requester setting is given back after every replacement's own looking.
+std::atomic<int> g_requester_kept{-1};
+
+void requester_program() {
+    auto* process = (Process*)FindTask(nullptr);
+    process->pr_WindowPtr = nullptr;
+    bool ok = false;
+    if (BPTR file = Open("RAM:req", MODE_NEWFILE)) {
+        Write(file, (APTR) "x", 1);
+        ok = Close(file) && SetComment("RAM:req", "c") && Rename("RAM:req", "RAM:req2") && DeleteFile("RAM:req2");
+    }
+    g_requester_kept = ok && process->pr_WindowPtr == nullptr ? 1 : 0;
+}
+
+TEST_F(DosReplacements, TheCallersRequesterSettingIsGivenBack) {
+    g_requester_kept = -1;
+    Process* proc = CreateNewProcTags({{NP_Entry, (IPTR)requester_program}, {NP_Name, (IPTR) "requester"}});
+    ASSERT_NE(proc, nullptr);
+    while (g_requester_kept.load() < 0) std::this_thread::yield();
+    host_wait_task_ended(&proc->pr_Task, 5000);
+    EXPECT_EQ(g_requester_kept.load(), 1);
+    EXPECT_EQ(heard().size(), 5u);  // create, close, comment, rename, delete
 }
 
 TEST_F(DosReplacements, NoHandleIsRefusedWithoutReachingDos) {
