@@ -37,9 +37,8 @@ bool sharing_allowed(const LibData* data, ULONG flags) {
     return !(flags & ZGCF_NoShare) && !(data && (data->flags & LIBDF_NO_CACHING));
 }
 
-Screen* backfill_screen(const LibData* data) {
-    return data && data->backfill_screen ? *data->backfill_screen : nullptr;
-}
+// The cell is set with the requester back-fill; the screen it points to may still be none.
+Screen** backfill_cell(const LibData* data) { return data ? data->backfill_screen : nullptr; }
 
 const Image* normal_image(const DiskObject* icon) { return static_cast<const Image*>(icon->do_Gadget.GadgetRender); }
 const Image* selected_image(const DiskObject* icon) { return static_cast<const Image*>(icon->do_Gadget.SelectRender); }
@@ -164,8 +163,8 @@ DiskObject* read_newicon(const LibData* data, char* name, bool* unshared) {
 
 // With icon.library 44 or newer the icon library's own icons are handed out, laid out for the
 // screen of the requester back-fill.
-DiskObject* laid_out(DiskObject* icon, Screen* screen) {
-    if (icon) LayoutIconA(icon, screen, nullptr);
+DiskObject* laid_out(DiskObject* icon, Screen** cell) {
+    if (icon && *cell) LayoutIconA(icon, *cell, nullptr);
     return icon;
 }
 
@@ -212,8 +211,8 @@ extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {
     if (!name) return nullptr;
     LibData* data = zarn_libdata();
     if (new_icon_library(data)) {
-        Screen* screen = backfill_screen(data);
-        return screen ? laid_out(GetDiskObject(name), screen) : nullptr;
+        Screen** cell = backfill_cell(data);
+        return cell ? laid_out(GetDiskObject(name), cell) : nullptr;
     }
     DiskObject* icon = nullptr;
     bool unshared = false;
@@ -233,11 +232,11 @@ extern "C" DiskObject* L_GetCachedDefDiskObject(LONG type) {
     const char* file = default_icon_file(type);
     LibData* data = zarn_libdata();
     if (new_icon_library(data)) {
-        Screen* screen = backfill_screen(data);
-        if (!screen) return nullptr;
+        Screen** cell = backfill_cell(data);
+        if (!cell) return nullptr;
         if (file)
-            if (DiskObject* icon = GetDiskObject(file)) return laid_out(icon, screen);
-        return laid_out(GetDefDiskObject(type), screen);
+            if (DiskObject* icon = GetDiskObject(file)) return laid_out(icon, cell);
+        return laid_out(GetDefDiskObject(type), cell);
     }
     if (file)
         if (DiskObject* icon = L_GetCachedDiskObject(const_cast<char*>(file), flags)) return icon;

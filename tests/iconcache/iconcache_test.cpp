@@ -299,7 +299,7 @@ TEST_F(IconCache, NewIconsObjectsAreSharedByTheirStandardImages) {
     EXPECT_EQ(cached_records(), 0);
 }
 
-TEST_F(IconCache, NewIconLibraryWithoutBackfillScreenGivesNothing) {
+TEST_F(IconCache, NewIconLibraryHandsOutItsOwnIconsUnshared) {
     close_library();
     open_library(44);
     ASSERT_TRUE(data->flags & LIBDF_USING_OS35);
@@ -310,7 +310,21 @@ TEST_F(IconCache, NewIconLibraryWithoutBackfillScreenGivesNothing) {
     EXPECT_EQ(L_GetCachedDiskObject((char*)"RAM:one", 0), nullptr);
     EXPECT_EQ(L_GetCachedDefDiskObject(WBTOOL), nullptr);
     EXPECT_EQ(L_GetCachedDiskObjectNew((char*)"RAM:one", ZGCF_OwnIcon), nullptr);
+
+    Screen* screen = nullptr;
+    data->backfill_screen = &screen;
+    DiskObject* own = L_GetCachedDiskObject((char*)"RAM:one", 0);
+    DiskObject* tool = L_GetCachedDefDiskObject(WBTOOL);
+    DiskObject* missing = L_GetCachedDiskObject((char*)"RAM:missing", 0);
     data->backfill_screen = cell;
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_STREQ(own->do_DefaultTool, "a");
+    EXPECT_EQ(tool->do_Type, WBTOOL);
+    EXPECT_EQ(cached_records(), 0);
+    L_FreeCachedDiskObject(own);
+    L_FreeCachedDiskObject(tool);
 }
 
 }  // namespace
