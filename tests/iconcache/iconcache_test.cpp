@@ -185,6 +185,23 @@ TEST_F(IconCache, OtherImagesAndCollidingChecksumsGetTheirOwnRecords) {
     EXPECT_EQ(cached_records(), 0);
 }
 
+TEST_F(IconCache, AnIconWhoseRecordIsGoneFreesOnlyItself) {
+    SampleIcon one("a");
+    put("RAM:one", one);
+    DiskObject* icon = L_GetCachedDiskObject((char*)"RAM:one", 0);
+    ASSERT_NE(icon, nullptr);
+    Image_Data* record = record_of(icon);
+    ASSERT_NE(record, nullptr);
+    // The store ends the record (as its flush does, copy included) while the icon is still held.
+    ObtainSemaphore(&image_lock);
+    Remove(&record->node);
+    L_FreeDiskObjectCopy(reinterpret_cast<DiskObject*>(record->ilbm));
+    free_image(record);
+    ReleaseSemaphore(&image_lock);
+    L_FreeCachedDiskObject(icon);
+    EXPECT_EQ(cached_records(), 0);
+}
+
 TEST_F(IconCache, UnsharedRequestsGiveTheIconAsRead) {
     SampleIcon one("a");
     put("RAM:one", one);
