@@ -11,6 +11,7 @@
 #include "core/memhandles.h"
 #include "core/system_libraries.h"
 #include "core/topaz.h"
+#include "desktop/dospatches.h"
 #include "core/startup_switches.h"
 #include "dos/dosextens.h"
 #include "exec/exec.h"
@@ -101,6 +102,7 @@ void free_record(MyLibrary* base, LibData* data) {
         data->wb_data.patch_count = 1;
         L_WB_Remove_Patch();
     }
+    dospatch_forget_files(data);
     L_FreeDosPathList(data->path_list);
     data->path_list = 0;
     free_locale_data(&data->locale);

@@ -2,6 +2,8 @@
 // change notification which directory changed and how. Open, Write and Close track the files
 // opened through them, so that a file created or written is reported. The Original entries
 // reach the functions themselves, with no tracking and no notification.
+#include "desktop/dospatches.h"
+
 #include <cstring>
 
 #include "desktop/desktop_private.h"
@@ -379,4 +381,16 @@ BOOL L_OriginalClose(BPTR file) { return as_bool(call_original(WB_PATCH_CLOSE, L
 LONG L_OriginalWrite(BPTR file, APTR wdata, LONG length) {
     return static_cast<LONG>(
         call_original(WB_PATCH_WRITE, LVO_Write, file, as_arg(wdata), static_cast<IPTR>(length)));
+}
+
+void dospatch_forget_files(LibData* data) {
+    if (!data) return;
+    ObtainSemaphore(&data->file_list.lock);
+    while (Node* node = RemHead(&data->file_list.list)) {
+        auto* wrapper = reinterpret_cast<FileHandleWrapper*>(node);
+        UnLock(wrapper->fhw_Parent);
+        FreeVec(wrapper);
+    }
+    data->last_file = 0;
+    ReleaseSemaphore(&data->file_list.lock);
 }

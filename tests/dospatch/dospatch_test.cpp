@@ -338,14 +338,13 @@ TEST_F(DosReplacements, OriginalEntriesAreNeitherTrackedNorReported) {
     EXPECT_TRUE(Close(spare));
     EXPECT_EQ(tracked_files(data), 1u);
 
-    // The wrapper left behind is taken off by hand, as the last close would.
-    ObtainSemaphore(&data->file_list.lock);
-    auto* left = (FileHandleWrapper*)RemHead(&data->file_list.list);
-    ReleaseSemaphore(&data->file_list.lock);
-    ASSERT_NE(left, nullptr);
+    // The last close gives back the wrapper left behind and the lock it holds.
+    auto* left = (FileHandleWrapper*)data->file_list.list.lh_Head;
     EXPECT_EQ(left->fhw_FileHandle, file);
-    UnLock(left->fhw_Parent);
-    FreeVec(left);
+    close_library();
+    BPTR parent = Lock("RAM:quietdir", EXCLUSIVE_LOCK);
+    EXPECT_NE(parent, 0u) << "no shared lock on the directory is left";
+    UnLock(parent);
 }
 
 TEST_F(DosReplacements, WithTheSwitchOffOnlyRelabelIsReplaced) {
