@@ -384,7 +384,8 @@ LONG L_OriginalWrite(BPTR file, APTR wdata, LONG length) {
 }
 
 void dospatch_forget_files(LibData* data) {
-    if (!data) return;
+    // A first open that failed early never set the list up (the record is cleared at allocation).
+    if (!data || !data->file_list.list.lh_Head) return;
     ObtainSemaphore(&data->file_list.lock);
     while (Node* node = RemHead(&data->file_list.list)) {
         auto* wrapper = reinterpret_cast<FileHandleWrapper*>(node);
