@@ -8,25 +8,6 @@
 #include <cstring>
 #include <vector>
 
-Bytes hex(const char* text) {
-    Bytes out;
-    int nibbles = 0, value = 0;
-    for (const char* p = text; *p; p++) {
-        if (*p == '#') {
-            while (*p && *p != '\n') p++;
-            if (!*p) break;
-            continue;
-        }
-        if (!isxdigit((unsigned char)*p)) continue;
-        value = value * 16 + (isdigit((unsigned char)*p) ? *p - '0' : tolower((unsigned char)*p) - 'a' + 10);
-        if (++nibbles == 2) {
-            out += (char)value;
-            nibbles = value = 0;
-        }
-    }
-    return out;
-}
-
 void FilesTest::SetUp() {
     ASSERT_TRUE(root_.ok());
     host_reset_allocation_failures();

@@ -36,25 +36,6 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Librar
 
 DosRoot& suite_root() { return *g_root; }
 
-Bytes hex(const char* text) {
-    Bytes out;
-    int nibbles = 0, value = 0;
-    for (const char* p = text; *p; p++) {
-        if (*p == '#') {
-            while (*p && *p != '\n') p++;
-            if (!*p) break;
-            continue;
-        }
-        if (!isxdigit((unsigned char)*p)) continue;
-        value = value * 16 + (isdigit((unsigned char)*p) ? *p - '0' : tolower((unsigned char)*p) - 'a' + 10);
-        if (++nibbles == 2) {
-            out += (char)value;
-            nibbles = value = 0;
-        }
-    }
-    return out;
-}
-
 void MoreFilesTest::SetUp() {
     host_reset_allocation_failures();
     host_dos_reset_failures();

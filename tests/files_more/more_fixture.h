@@ -12,28 +12,8 @@
 #include "libraries/zarn5/config.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/iff.h"
+#include "common/iff_bytes.h"
 #include "testkit/dosroot.h"
-
-using Bytes = std::string;
-
-inline Bytes be32(ULONG v) { return Bytes{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v}; }
-inline Bytes be16(UWORD v) { return Bytes{(char)(v >> 8), (char)v}; }
-inline Bytes zeros(size_t n) { return Bytes(n, '\0'); }
-inline Bytes cstr(const std::string& s) { return s + '\0'; }
-// A text field of a fixed size: the text, then NULs.
-inline Bytes field(const std::string& text, size_t size) { return (text + zeros(size)).substr(0, size); }
-// Whitespace-separated hex bytes; anything after '#' on a line is a comment.
-Bytes hex(const char* text);
-inline Bytes chunk(const char* id, const Bytes& data) {
-    Bytes out = Bytes(id, 4) + be32((ULONG)data.size()) + data;
-    if (data.size() & 1) out += '\0';
-    return out;
-}
-inline Bytes form(const char* type, const Bytes& chunks) {
-    return "FORM" + be32((ULONG)(4 + chunks.size())) + Bytes(type, 4) + chunks;
-}
-// `bytes` with `with` written over them at `at`.
-inline Bytes patch(Bytes bytes, size_t at, const Bytes& with) { return bytes.replace(at, with.size(), with); }
 
 // The DOS tree the suite runs in.
 DosRoot& suite_root();
