@@ -6,7 +6,7 @@
 # ./build.sh tsan   builds and runs the threaded tests under ThreadSanitizer
 set -euo pipefail
 cd "$(dirname "$0")"
-jobs=$(nproc 2>/dev/null || echo 4)
+jobs=${ZARN_JOBS:-$(nproc 2>/dev/null || echo 4)}  # ZARN_JOBS=4 ./build.sh ... on a shared machine
 
 configure() {  # dir, extra cmake arguments...
   local dir=$1; shift
