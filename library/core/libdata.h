@@ -1,7 +1,7 @@
 // The global record: everything the library keeps while it is open, one per loaded library.
 #pragma once
 #include "exec/exec.h"
-#include "frame/library_base.h"
+#include "core/library_base.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/lists.h"
 #include "libraries/zarn5/locale.h"
@@ -100,6 +100,3 @@ extern Library* CyberGfxBase;
 
 // The global record of the open library, or NULL.
 inline LibData* zarn_libdata() { return zarnlibbase_global ? zarnlibbase_global->ml_UserData : nullptr; }
-
-// The exec low-memory handler (A0 = MemHandlerData, A1 = the record).
-IPTR low_mem_handler(Regs68k* regs);

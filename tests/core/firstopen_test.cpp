@@ -11,6 +11,7 @@
 #include "dos/var.h"
 #include "exec/host.h"
 #include "libraries/zarn5/install.h"
+#include "lifecycle/firstopen.h"
 #include "host/platform.h"
 #include "testkit/dosroot.h"
 

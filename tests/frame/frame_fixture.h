@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "core/library_base.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "frame/frame.h"
-#include "frame/library_base.h"
 #include "frame/manager_iface.h"
 #include "host/platform.h"
 #include "libraries/zarn5/install.h"
