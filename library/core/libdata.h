@@ -81,7 +81,9 @@ extern IPCData* launcher_ipc;
 extern APTR chip_memory;
 extern TextFont* topaz_font;
 
-// The system library bases the library opened (NULL while closed).
+// The system library bases the library opened (NULL while closed). They carry the platform's
+// names, so IntuitionBase and GfxBase hide the records of those names: code that reads a record
+// names it in full (`struct IntuitionBase*`), as the platform's headers do.
 extern Library* DOSBase;
 extern Library* UtilityBase;
 extern Library* GfxBase;
