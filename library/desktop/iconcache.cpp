@@ -7,6 +7,7 @@
 
 #include "core/libdata.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/iconcache.h"
@@ -182,9 +183,7 @@ LONG type_of_object(char* name) {
         } else if (BPTR file = OpenFromLock(lock)) {
             lock = 0;
             UBYTE magic[4] = {};
-            if (Read(file, magic, 4) == 4 &&
-                (ULONG(magic[0]) << 24 | ULONG(magic[1]) << 16 | ULONG(magic[2]) << 8 | magic[3]) == kHunkHeader)
-                type = WBTOOL;
+            if (Read(file, magic, 4) == 4 && get_be32(magic) == kHunkHeader) type = WBTOOL;
             Close(file);
         }
     }

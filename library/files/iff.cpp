@@ -10,6 +10,7 @@
 
 #include "core/memhandles.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "files/iff_private.h"
 #include "libraries/zarn5/entries.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr LONG kFileBufferSize = 4096;
 constexpr ULONG kPiecePuddle = 1024, kPieceThreshold = 256;
 constexpr LONG kClipDrainSize = 127;
-
-void put_be32(UBYTE* at, ULONG v) {
-    at[0] = (UBYTE)(v >> 24);
-    at[1] = (UBYTE)(v >> 16);
-    at[2] = (UBYTE)(v >> 8);
-    at[3] = (UBYTE)v;
-}
-
-ULONG get_be32(const UBYTE* at) { return (ULONG)at[0] << 24 | (ULONG)at[1] << 16 | (ULONG)at[2] << 8 | at[3]; }
 
 bool is_writer(const IFFHandle* iff) { return iff->iff_Mode == kIffWriterMode; }
 
