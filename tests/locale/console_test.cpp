@@ -46,7 +46,7 @@ TEST(RawKeyConvert, UsKeymap) {
 }
 
 TEST(RawKeyConvert, ConsoleOpensOnlyAsALibrary) {
-    define_text_libraries();
+    test_define_text_libraries();
     IOStdReq request{};
     request.io_Message.mn_Length = sizeof(request);
     EXPECT_NE(OpenDevice("console.device", 0, (IORequest*)&request, 0), 0);

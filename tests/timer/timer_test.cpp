@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform.h"
 #include "devices/timer.h"
 #include "dos/dos.h"
 #include "exec/exec.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-// The host libraries these tests use, defined whether or not the platform's start did it.
-inline void define_text_libraries() {
-    host_platform_start();
-    host_utility_register();
-    host_dos_register();
-    host_locale_register();
-    host_timer_register();
-    host_console_register();
-}
 
 class PlatformEnvironment : public ::testing::Environment {
 public:
@@ -33,7 +25,7 @@ const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Platfo
 class TimerDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        define_text_libraries();
+        test_define_text_libraries();
         testkit_clock_virtual();
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);

@@ -23,27 +23,11 @@
 #include "libraries/zarn5/notify.h"
 #include "testkit/dosroot.h"
 
+#include "common/platform.h"
+
 namespace {
 
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        host_platform_start();
-        root_ = new DosRoot();
-        ASSERT_TRUE(root_->ok());
-        zarn5_install();
-    }
-    void TearDown() override {
-        delete root_;
-        root_ = nullptr;
-        host_platform_stop();
-    }
-
-private:
-    DosRoot* root_ = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+const bool g_platform = test_platform_for_run({.install = zarn5_install});
 
 struct Heard {
     ULONG flags;

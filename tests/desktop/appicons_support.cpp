@@ -13,33 +13,20 @@
 #include "testkit/clock.h"
 #include "testkit/dosroot.h"
 
+#include "common/platform.h"
+
 namespace {
 
 std::string g_work;
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        host_platform_start();
-        root_ = new DosRoot();
-        ASSERT_TRUE(root_->ok());
-        g_work = root_->host("Work");
-        ASSERT_EQ(mkdir(g_work.c_str(), 0755), 0);
-        ASSERT_TRUE(host_dos_mount_device("DH7", "Work", g_work.c_str()));
-        zarn5_install();
-        testkit_clock_virtual();  // the launcher's tick ages entries only when a test says so
-    }
-    void TearDown() override {
-        delete root_;
-        root_ = nullptr;
-        host_platform_stop();
-    }
+void mount_work(DosRoot& root) {
+    g_work = root.host("Work");
+    ASSERT_EQ(mkdir(g_work.c_str(), 0755), 0);
+    ASSERT_TRUE(host_dos_mount_device("DH7", "Work", g_work.c_str()));
+}
 
-private:
-    DosRoot* root_ = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+// On the virtual clock the launcher's tick ages entries only when a test says so.
+const bool g_platform = test_platform_for_run({.install = zarn5_install, .virtual_clock = true, .prepare = mount_work});
 
 }  // namespace
 

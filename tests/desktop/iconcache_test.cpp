@@ -16,26 +16,11 @@
 #include "testkit/dosroot.h"
 #include "workbench/icon.h"
 
+#include "common/platform.h"
+
 namespace {
 
-DosRoot* g_root = nullptr;
-
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        host_platform_start();
-        g_root = new DosRoot();
-        ASSERT_TRUE(g_root->ok());
-        zarn5_install();
-    }
-    void TearDown() override {
-        delete g_root;
-        g_root = nullptr;
-        host_platform_stop();
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new Environment);
+const bool g_platform = test_platform_for_run({.install = zarn5_install});
 
 // A project icon with a normal and a selected image of 20x3 in 2 planes.
 struct SampleIcon {

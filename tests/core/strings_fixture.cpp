@@ -1,5 +1,6 @@
 #include "strings_fixture.h"
 
+#include "common/platform.h"
 #include "core/locale_data.h"
 #include "exec/host.h"
 #include "host/platform.h"
@@ -14,17 +15,9 @@ public:
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
 }  // namespace
 
-void define_text_libraries() {
-    host_platform_start();
-    host_utility_register();
-    host_dos_register();
-    host_locale_register();
-    host_timer_register();
-    host_console_register();
-}
 
 void StringsTest::SetUp() {
-    define_text_libraries();
+    test_define_text_libraries();
     testkit_clock_virtual();
     testkit_locale_reset();
     dos.emplace();

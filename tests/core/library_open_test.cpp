@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/library_suite.h"
 #include "core/libdata.h"
 #include "dos/dos.h"
 #include "dos/var.h"
@@ -10,21 +11,9 @@
 namespace {
 
 // The library opened and closed as programs do; the launcher comes and goes with it.
-class LibraryOpen : public ::testing::Test {
+class LibraryOpen : public LibraryInstalledSuite {
 protected:
-    static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        ASSERT_TRUE(root_->ok());
-        zarn5_install();
-    }
-    static void TearDownTestSuite() {
-        delete root_;
-        root_ = nullptr;
-        host_platform_stop();
-    }
-    static MyLibrary* open_zarn() { return (MyLibrary*)OpenLibrary("zarn5.library", 68); }
-    static inline DosRoot* root_ = nullptr;
+    static MyLibrary* open_zarn() { return (MyLibrary*)test_open_library(); }
 };
 
 TEST_F(LibraryOpen, FirstOpenStartsTheLauncherAndLastCloseStopsIt) {

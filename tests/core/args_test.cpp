@@ -1,5 +1,5 @@
 // ParseArgs over templates and lines, and DisposeArgs freeing replaced arguments.
-#include "files_fixture.h"
+#include "core_files_fixture.h"
 
 namespace {
 std::string str(IPTR v) { return v ? std::string((const char*)v) : std::string("<0>"); }

@@ -6,10 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "common/platform.h"
 #include "testkit/dosroot.h"
-
-// The host libraries these tests use, defined whether or not the platform's start did it.
-void define_text_libraries();
 
 class StringsTest : public ::testing::Test {
 protected:

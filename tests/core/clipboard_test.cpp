@@ -1,6 +1,6 @@
 // Clipboard text on clipboard.device, whose units are files in CLIPS:.
 #include "devices/clipboard.h"
-#include "files_fixture.h"
+#include "core_files_fixture.h"
 
 namespace {
 std::string clip_bytes(const std::string& text) {

@@ -12,7 +12,7 @@ namespace {
 
 class Keys : public ::testing::Test {
 protected:
-    void SetUp() override { define_text_libraries(); }
+    void SetUp() override { test_define_text_libraries(); }
     void TearDown() override { host_reset_knobs(); }
 };
 

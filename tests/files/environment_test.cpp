@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/fault_sweep.h"
 #include "core/memhandles.h"
 #include "files/env_layouts.h"
 #include "more_fixture.h"
@@ -277,21 +278,22 @@ TEST_F(EnvironmentTest, AllocationFailuresSkipTheChunksConcerned) {
                                  chunk("LSTR", zeros(CFG_LSTR_STORED_SIZE) + cstr("x")) + chunk("DESK", zeros(12)) +
                                  chunk("PATH", "p") + chunk("SNDX", sound_body("s", 0))));
     int opened = 0;
-    for (ULONG nth = 0; nth < 40; nth++) {
+    auto open_environment = [&] {
         Environment env(0xFFF);
-        fail_allocations_from(nth);
         BOOL ok = open("some", env);
-        host_reset_allocation_failures();
-        if (!ok) continue;  // the file's own open needed that allocation
+        sweep_end_faults();
+        if (!ok) return false;  // the file's own open needed that allocation
         opened++;
         std::string read;
         for (MinList* l : {&env->buttons, &env->listers, &env->desktop, &env->pathlist, &env->soundlist})
             read += IsMinListEmpty(l) ? '-' : '+';
-        EXPECT_EQ(read.find("-+"), std::string::npos) << read << ", allocation " << nth;
-        if (nth == 39) {
+        EXPECT_EQ(read.find("-+"), std::string::npos) << read;
+        if (host_allocation_faults_fired() == 0) {
             EXPECT_EQ(read, "+++++");
         }
-    }
+        return true;
+    };
+    sweep_faults(FaultKind::AllocationsFromNth, open_environment);
     EXPECT_GT(opened, 5);
 }
 }  // namespace

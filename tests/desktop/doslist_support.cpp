@@ -10,30 +10,14 @@
 #include "libraries/zarn5/notify.h"
 #include "testkit/clock.h"
 
+#include "common/platform.h"
+
 namespace {
-DosRoot* g_root = nullptr;
-
-class DosListEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        host_platform_start();
-        g_root = new DosRoot();
-        ASSERT_TRUE(g_root->ok());
-        zarn5_install();
-    }
-    void TearDown() override {
-        host_blockdev_reset();
-        delete g_root;
-        g_root = nullptr;
-        host_platform_stop();
-    }
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DosListEnvironment);
+const bool g_platform = test_platform_for_run({.install = zarn5_install});
 constexpr ULONG kUnknownCommand = 0x4711;
 }  // namespace
 
-DosRoot& dos_root() { return *g_root; }
+DosRoot& dos_root() { return test_dos_root(); }
 
 bool give_startup(const char* dosDevice, const char* execDevice, ULONG unit) {
     return host_blockdev_set_startup(dosDevice, execDevice, unit, 0, floppy_shape(), 2, 0, 79);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/fault_sweep.h"
 #include "more_fixture.h"
 
 namespace {
@@ -167,20 +168,18 @@ TEST_F(FiletypeTest, FailedSaveReportsTheErrorAndKeepsTheOldFile) {
 TEST_F(FiletypeTest, AllocationFailuresSkipRecordsButNeverMisplaceFunctions) {
     put("many", form("ZARN", type_chunk("a", 3) + func_chunk("a") + func_chunk("a") + type_chunk("b", 2) +
                                  func_chunk("b") + type_chunk("c", 1) + func_chunk("c")));
-    auto check = [&](const char* how, ULONG n) {
+    auto read_types = [&] {
         Cfg_FiletypeList* list = read("many");
-        host_reset_allocation_failures();
-        if (!list) return;
+        sweep_end_faults();
+        if (!list) return false;
         for (Cfg_Filetype* t : types(list))
-            for (const std::string& owner : instructions(t)) EXPECT_EQ(owner, t->type.name) << how << " " << n;
+            for (const std::string& owner : instructions(t)) EXPECT_EQ(owner, t->type.name);
         L_FreeFiletypeList(list);
+        return true;
     };
-    for (ULONG nth = 0; nth < 60; nth++) {
-        fail_allocations_from(nth);
-        check("from allocation", nth);
-        // One allocation alone (and exec's second try of it after the low-memory handlers).
-        host_fail_allocations(2, nth);
-        check("allocation", nth);
-    }
+    // Every allocation from one on, or one alone (with exec's second try of it after the
+    // low-memory handlers), or a DOS function.
+    for (FaultKind kind : {FaultKind::AllocationsFromNth, FaultKind::NthAllocationAndItsRetry, FaultKind::DosFunctions})
+        sweep_faults(kind, read_types);
 }
 }  // namespace

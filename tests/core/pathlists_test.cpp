@@ -1,7 +1,7 @@
 // DOS path lists: the paths file, Shell paths, the library's list and local variables.
 #include "core/libdata.h"
 #include "dos/var.h"
-#include "files_fixture.h"
+#include "core_files_fixture.h"
 #include "shell_process.h"
 
 void ShellProcess::free_vars(MinList* list) {

@@ -1,6 +1,6 @@
 // Date filters and date strings, on a fixed clock: 12-Mar-13 10:20:30.
 #include "dos/datetime.h"
-#include "files_fixture.h"
+#include "core_files_fixture.h"
 
 namespace {
 // 2013-03-12 is day 12854 after 1978-01-01.

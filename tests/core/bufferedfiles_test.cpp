@@ -1,5 +1,5 @@
 // Buffered files against a DOS that counts its calls.
-#include "files_fixture.h"
+#include "core_files_fixture.h"
 
 namespace {
 std::string digits(size_t n) {
