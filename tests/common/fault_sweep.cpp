@@ -1,7 +1,7 @@
-#include "common/fault_sweep.h"
 
 #include <vector>
 
+#include "common/fault_sweep.h"
 #include "common/platform.h"
 #include "dos/dos.h"
 #include "dos/dosextens.h"

@@ -1,7 +1,7 @@
-#include "common/platform.h"
 
 #include <memory>
 
+#include "common/platform.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "host/platform.h"
@@ -21,6 +21,18 @@ public:
 
 private:
     TestPlatform setup_;
+};
+
+class BareEnvironment : public ::testing::Environment {
+public:
+    explicit BareEnvironment(bool start) : start_(start) {}
+    void SetUp() override {
+        if (start_) host_platform_start();
+    }
+    void TearDown() override { host_platform_stop(); }
+
+private:
+    bool start_;
 };
 
 }  // namespace
@@ -50,6 +62,11 @@ void test_platform_stop() {
 
 bool test_platform_for_run(const TestPlatform& setup) {
     ::testing::AddGlobalTestEnvironment(new RunEnvironment(setup));
+    return true;
+}
+
+bool test_platform_stop_after_run(bool start_before_first) {
+    ::testing::AddGlobalTestEnvironment(new BareEnvironment(start_before_first));
     return true;
 }
 

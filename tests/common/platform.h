@@ -26,6 +26,11 @@ void test_platform_stop();
 // last; for a namespace-scope initialiser: `const bool g_platform = test_platform_for_run({...});`
 bool test_platform_for_run(const TestPlatform& setup);
 
+// For programs whose tests start the platform themselves: an environment that stops it after the
+// last test, so that nothing it made outlives the program (and starts it before the first one,
+// for tests that take it as started).
+bool test_platform_stop_after_run(bool start_before_first = false);
+
 // The DOS tree of the running start, and the library opened by it (open_library).
 DosRoot& test_dos_root();
 Library* test_library();

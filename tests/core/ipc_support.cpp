@@ -1,4 +1,5 @@
 #include "ipc_support.h"
+#include "common/platform.h"
 
 namespace ipc_test {
 
@@ -38,11 +39,6 @@ void scripted_child() {
 
 namespace {
 
-// The platform goes down after the last test, so nothing it made outlives the program.
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { host_platform_stop(); }
-};
-[[maybe_unused]] ::testing::Environment* const g_platform = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+const bool g_platform = test_platform_stop_after_run();
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/platform.h"
 #include "desktop/appicons.h"
 #include "dos/hostdos.h"
 #include "exec/host.h"
@@ -13,7 +14,6 @@
 #include "testkit/clock.h"
 #include "testkit/dosroot.h"
 
-#include "common/platform.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "desktop_support.h"
+#include "common/platform.h"
 
 #include <thread>
 
-#include "common/platform.h"
 
 namespace {
 const bool g_platform = test_platform_for_run({.install = zarn5_install});

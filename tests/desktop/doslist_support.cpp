@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "common/platform.h"
 #include "dos/hostdos.h"
 #include "host/platform.h"
 #include "libraries/zarn5/entries.h"
@@ -10,7 +11,6 @@
 #include "libraries/zarn5/notify.h"
 #include "testkit/clock.h"
 
-#include "common/platform.h"
 
 namespace {
 const bool g_platform = test_platform_for_run({.install = zarn5_install});

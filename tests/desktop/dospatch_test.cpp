@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "dos/dos.h"
 #include "dos/dosextens.h"
@@ -23,7 +24,6 @@
 #include "libraries/zarn5/notify.h"
 #include "testkit/dosroot.h"
 
-#include "common/platform.h"
 
 namespace {
 

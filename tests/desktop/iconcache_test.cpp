@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "dos/dos.h"
 #include "exec/exec.h"
@@ -16,7 +17,6 @@
 #include "testkit/dosroot.h"
 #include "workbench/icon.h"
 
-#include "common/platform.h"
 
 namespace {
 

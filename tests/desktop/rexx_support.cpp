@@ -1,5 +1,6 @@
 #include "rexx_support.h"
 
+#include "common/platform.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "host/platform.h"
@@ -7,7 +8,6 @@
 #include "testkit/clock.h"
 #include "testkit/dosroot.h"
 
-#include "common/platform.h"
 
 namespace {
 // The virtual clock keeps the launcher's timers from allocating mid-test.

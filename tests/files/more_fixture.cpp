@@ -5,10 +5,10 @@
 
 #include <cctype>
 
+#include "common/platform.h"
 #include "host/platform.h"
 #include "libraries/zarn5/install.h"
 
-#include "common/platform.h"
 
 namespace {
 const bool g_platform = test_platform_for_run({.install = zarn5_install, .open_library = true});

@@ -2,10 +2,10 @@
 // music modules, directories, devices, volumes and disk types.
 #include <cstring>
 
+#include "common/fault_sweep.h"
 #include "datatypes/datatypes.h"
 #include "dos/dosextens.h"
 #include "filetypes/music.h"
-#include "common/fault_sweep.h"
 #include "filetypes_fixture.h"
 
 namespace {

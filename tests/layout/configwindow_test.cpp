@@ -1,6 +1,6 @@
 // Configuration windows: size and font fallback, placement, identity, shared ports.
-#include "layout_fixture.h"
 #include "common/fault_sweep.h"
+#include "layout_fixture.h"
 #include "core/memhandles.h"
 #include "libraries/gadtools.h"
 

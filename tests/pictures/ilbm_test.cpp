@@ -1,6 +1,6 @@
 // Reading ILBM pictures and ANIM brushes, and decoding BODY data into planes and pixels.
-#include "pictures_fixture.h"
 #include "common/fault_sweep.h"
+#include "pictures_fixture.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The image store: records from pictures, ANIM brushes and caller planes, shared by count.
-#include "pictures_fixture.h"
 #include "common/fault_sweep.h"
+#include "pictures_fixture.h"
 
 #include <cstring>
 #include <thread>

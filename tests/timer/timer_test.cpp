@@ -16,11 +16,7 @@
 namespace {
 
 
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { host_platform_stop(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+const bool g_platform = test_platform_stop_after_run();
 
 class TimerDevice : public ::testing::Test {
 protected:

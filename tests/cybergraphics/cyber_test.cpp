@@ -1,8 +1,11 @@
 // The true-colour calls: pixel arrays in and out of rast ports, on every pixel format.
+#include "common/platform.h"
 #include "exec/execbase.h"
-#include "graphics_test.h"
+#include "graphics/graphics_test.h"
 
 namespace {
+
+const bool g_platform = test_platform_stop_after_run(true);
 
 struct Format {
     ULONG pixfmt;

@@ -1,5 +1,5 @@
 // gadtools: each kind's chain, attributes and cooked messages; menus and bevel boxes.
-#include "intuition_env.h"
+#include "intuition/intuition_env.h"
 #include "graphics/graphics.h"
 #include "libraries/gadtools.h"
 

@@ -2,9 +2,12 @@
 #include <thread>
 #include <vector>
 
-#include "graphics_test.h"
+#include "common/platform.h"
+#include "graphics/graphics_test.h"
 
 namespace {
+
+const bool g_platform = test_platform_stop_after_run(true);
 
 struct FillCall {
     Layer* layer;

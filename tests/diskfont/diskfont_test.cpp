@@ -2,12 +2,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/platform.h"
 #include "dos/dos.h"
 #include "dos/hostdos.h"
-#include "graphics_test.h"
+#include "graphics/graphics_test.h"
 #include "diskfont/diskfont.h"
 
 namespace {
+
+const bool g_platform = test_platform_stop_after_run(true);
 
 class DiskFonts : public ::testing::Test {
 protected:

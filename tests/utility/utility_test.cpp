@@ -1,7 +1,10 @@
-#include "exec_test.h"
+#include "common/platform.h"
+#include "exec/exec_test.h"
 #include "utility/utility.h"
 
 namespace {
+
+const bool g_platform = test_platform_stop_after_run();
 
 using UtilityTest = ExecTest;
 

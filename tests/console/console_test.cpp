@@ -3,12 +3,15 @@
 
 #include <string>
 
+#include "common/platform.h"
 #include "devices/keymap_us.h"
 #include "exec/exec.h"
 #include "host/platform.h"
-#include "locale_fixture.h"
+#include "locale/locale_fixture.h"
 
 namespace {
+
+const bool g_platform = test_platform_stop_after_run();
 
 std::string convert(UWORD code, UWORD qual, LONG room = 16, UBYTE cls = IECLASS_RAWKEY) {
     InputEvent event{};
