@@ -1,7 +1,7 @@
+#include "common/fault_sweep.h"
 
 #include <vector>
 
-#include "common/fault_sweep.h"
 #include "common/platform.h"
 #include "dos/dos.h"
 #include "dos/dosextens.h"
@@ -12,19 +12,22 @@ namespace {
 
 // The dos.library functions that can fail on a real system, with what they return then.
 struct DosFault {
+    const char* name;
     LONG offset;
     SIPTR result;
 };
+#define FALLIBLE(name, result) {#name, LVO_##name, result}
+// In jump-table order.
 constexpr DosFault kFallibleDos[] = {
-    {LVO_Open, 0},         {LVO_Read, -1},          {LVO_Write, -1},        {LVO_Seek, -1},
-    {LVO_DeleteFile, 0},   {LVO_Rename, 0},         {LVO_Lock, 0},          {LVO_DupLock, 0},
-    {LVO_Examine, 0},      {LVO_ExNext, 0},         {LVO_Info, 0},          {LVO_CreateDir, 0},
-    {LVO_SetComment, 0},   {LVO_SetProtection, 0},  {LVO_ParentDir, 0},     {LVO_AllocDosObject, 0},
-    {LVO_DupLockFromFH, 0}, {LVO_OpenFromLock, 0},  {LVO_ParentOfFH, 0},    {LVO_ExamineFH, 0},
-    {LVO_SetFileDate, 0},  {LVO_NameFromLock, 0},   {LVO_NameFromFH, 0},    {LVO_GetDeviceProc, 0},
-    {LVO_ReadArgs, 0},     {LVO_SetVar, 0},         {LVO_GetVar, -1},       {LVO_DeleteVar, 0},
-    {LVO_MakeDosEntry, 0},
+    FALLIBLE(Open, 0), FALLIBLE(Read, -1), FALLIBLE(Write, -1), FALLIBLE(Seek, -1), FALLIBLE(DeleteFile, 0),
+    FALLIBLE(Rename, 0), FALLIBLE(Lock, 0), FALLIBLE(DupLock, 0), FALLIBLE(Examine, 0), FALLIBLE(ExNext, 0),
+    FALLIBLE(Info, 0), FALLIBLE(CreateDir, 0), FALLIBLE(SetComment, 0), FALLIBLE(SetProtection, 0),
+    FALLIBLE(ParentDir, 0), FALLIBLE(AllocDosObject, 0), FALLIBLE(DupLockFromFH, 0),
+    FALLIBLE(OpenFromLock, 0), FALLIBLE(ParentOfFH, 0), FALLIBLE(ExamineFH, 0), FALLIBLE(SetFileDate, 0),
+    FALLIBLE(NameFromLock, 0), FALLIBLE(NameFromFH, 0), FALLIBLE(GetDeviceProc, 0), FALLIBLE(MakeDosEntry, 0),
+    FALLIBLE(ReadArgs, 0), FALLIBLE(SetVar, 0), FALLIBLE(GetVar, -1), FALLIBLE(DeleteVar, 0),
 };
+#undef FALLIBLE
 
 LONG g_failing_dos = 0;
 
@@ -64,10 +67,9 @@ bool run_once(FaultKind kind, const std::function<bool()>& scenario, const std::
 }
 
 // The fallible functions a faultless run calls, in jump-table order.
-std::vector<DosFault> dos_functions_used(const std::function<bool()>& scenario) {
+std::vector<DosFault> dos_functions_used(const std::function<bool()>& scenario, SweepResult& result) {
     host_dos_reset_counts();
-    bool done = scenario();
-    EXPECT_TRUE(done) << "the scenario fails without any fault";
+    run_once(FaultKind::DosFunctions, scenario, "no fault", result);
     std::vector<DosFault> used;
     for (const DosFault& f : kFallibleDos)
         if (host_dos_call_count(f.offset) > 0) used.push_back(f);
@@ -76,20 +78,16 @@ std::vector<DosFault> dos_functions_used(const std::function<bool()>& scenario) 
 
 SweepResult sweep_dos(const std::function<bool()>& scenario) {
     SweepResult result;
-    for (const DosFault& f : dos_functions_used(scenario)) {
+    for (const DosFault& f : dos_functions_used(scenario, result)) {
         for (int count : {1, 1 << 30}) {
-            std::string place = "dos function at offset " + std::to_string(f.offset) + (count == 1 ? ", once" : ", always");
+            std::string place = std::string("dos.library ") + f.name + (count == 1 ? " failing once" : " failing always");
             host_dos_fail_calls(f.offset, count, f.result, ERROR_NO_FREE_STORE);
             g_failing_dos = f.offset;
             EXPECT_TRUE(run_once(FaultKind::DosFunctions, scenario, place, result)) << place << " was not called again";
             g_failing_dos = 0;
         }
     }
-    host_dos_reset_counts();
-    SweepResult last;
-    run_once(FaultKind::DosFunctions, scenario, "no fault", last);
-    result.runs += last.runs;
-    result.failures += last.failures;
+    run_once(FaultKind::DosFunctions, scenario, "no fault after the faults", result);
     return result;
 }
 

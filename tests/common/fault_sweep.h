@@ -25,6 +25,7 @@ enum class FaultKind {
     // The first call of the n-th fallible dos.library function the scenario uses (in jump-table
     // order, found by a first run without faults) fails, and then every call of it: each DOS
     // failure branch in turn. Calls that give something back (Close, UnLock, ...) are never failed.
+    // The first run resets dos.library's call counters.
     DosFunctions,
 };
 

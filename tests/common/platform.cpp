@@ -1,7 +1,7 @@
+#include "common/platform.h"
 
 #include <memory>
 
-#include "common/platform.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "host/platform.h"
