@@ -1,6 +1,7 @@
 // locale.library: catalog images and files, the default locale and the library's vectors.
 #include <cstring>
 
+#include "common/platform.h"
 #include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "libraries/locale.h"
@@ -8,11 +9,7 @@
 
 namespace {
 
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { host_platform_stop(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+const bool g_platform = test_platform_stop_after_run();
 
 const char* const kVersion = "$VER: test.catalog 3.7 (21.12.2026)";
 
