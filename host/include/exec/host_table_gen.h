@@ -1,13 +1,13 @@
 // Generates a host library's jump table from its table file. Included once, by the library's
 // register source, after it defines:
 //   HOST_TABLE           the table file, as "<lib>/<lib>.def" ("dos/dos.def")
-//   HOST_TABLE_IMPL(N)   the implementation of row N (HOST_CALL rows take the row's arguments,
-//                        HOST_FRAME rows take the register frame and give D0)
+//   HOST_TABLE_IMPL(N)   the implementation of row N: a HOST_CALL row's takes the row's arguments,
+//                        a HOST_FRAME row's is its slot (takes the frame, gives D0)
 //   HOST_TABLE_CALLS     a type with `static Library* base()` and, from host_table::DefaultCalls
 //                        or its own, `intercept` and `without_base`
 //   HOST_TABLE_FIRST_SLOT (optional) the first slot a row may take: 4, or 6 for a device
 // and it gets, in an unnamed namespace, `host_table_functions` and `host_table_function_count`
-// for its HostLibraryDef, plus the typed wrappers of the HOST_CALL and HOST_FRAME rows.
+// for its HostLibraryDef, plus the typed wrappers of the HOST_CALL rows.
 //
 // Checks: a row whose implementation is missing or has another signature leaves an undefined
 // implementation (the build fails at link); two rows on one slot, or one below the first slot,
@@ -74,7 +74,7 @@ static_assert(host_table::slots_are_functions(host_table_slots, HOST_TABLE_FIRST
     }
 #define HOST_CALL(slot, name, result, ...) HOST_TABLE_WRAPPER(slot, name, &HOST_TABLE_IMPL(name), result, __VA_ARGS__)
 #define HOST_DIRECT(slot, name, result, ...)
-#define HOST_FRAME(slot, name, result, ...) HOST_TABLE_WRAPPER(slot, name, nullptr, result, __VA_ARGS__)
+#define HOST_FRAME(slot, name, result, ...)
 #include HOST_TABLE
 #undef HOST_CALL
 #undef HOST_DIRECT
