@@ -63,7 +63,7 @@ namespace {
 
 // Every call of a function of the table is counted and may be made to fail.
 struct DosCalls : host_table::DefaultCalls {
-    static Library* base() { return host_dos_base(); }
+    static Library* base(LONG) { return host_dos_base(); }
     static bool intercept(LONG offset, Regs68k*, IPTR& result) {
         task_state();
         count_call(offset);

@@ -18,7 +18,7 @@ IPTR vExecClose(Regs68k*) {
 IPTR vNull(Regs68k*) { return 0; }
 
 struct ExecCalls : host_table::DefaultCalls {
-    static Library* base() { return exec_private::execUp() ? &SysBase->LibNode : nullptr; }
+    static Library* base(LONG) { return exec_private::execUp() ? &SysBase->LibNode : nullptr; }
     // Without exec, the calling thread is still a task (its record is thread-local).
     template <class R, LONG Offset, class Direct, class... A>
     static R without_base(Direct direct, A... args) {

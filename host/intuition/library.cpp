@@ -10,7 +10,7 @@ IntuitionBase* host_IntuitionBase = nullptr;
 namespace {
 // The platform's own callers reach intuition's vectors through a base the host keeps open.
 struct IntuitionCalls : host_table::DefaultCalls {
-    static Library* base() {
+    static Library* base(LONG) {
         if (!host_IntuitionBase) OpenLibrary("intuition.library", 0);
         return (Library*)host_IntuitionBase;
     }

@@ -88,7 +88,7 @@ void newicon_FreeRemappedImage(Image* image, Screen*) {
 
 namespace {
 struct NewIconCalls : host_table::DefaultCalls {
-    static Library* base() { return g_base; }
+    static Library* base(LONG) { return g_base; }
 };
 }  // namespace
 

@@ -78,7 +78,7 @@ ULONG workbench_WBInfo(BPTR, CONST_STRPTR, Screen*) {
 
 namespace {
 struct WorkbenchCalls : host_table::DefaultCalls {
-    static Library* base() { return g_base; }
+    static Library* base(LONG) { return g_base; }
 };
 }  // namespace
 

@@ -26,11 +26,11 @@
 
 namespace host_table {
 
-// What a library adds around its calls. `base` (the library's own) is the library the wrappers
-// call through; `intercept` may answer a vector's call before the implementation runs (true:
-// `result` is D0); `without_base` answers a wrapper when there is no base (the library is not
-// there, or exec has stopped): 0 unless the library says otherwise. `direct` is the row's
-// implementation (NULL for a frame row).
+// What a library adds around its calls. `base(offset)` (the library's own) is the library the
+// wrappers call through, or NULL when the library is not there or has no such slot (an older
+// version); `intercept` may answer a vector's call before the implementation runs (true:
+// `result` is D0); `without_base` answers a wrapper when there is no base: 0 unless the library
+// says otherwise. `direct` is the row's implementation.
 struct DefaultCalls {
     static bool intercept(LONG, Regs68k*, IPTR&) { return false; }
     template <class R, LONG Offset, class Direct, class... A>
@@ -60,7 +60,7 @@ IPTR vector(Regs68k* regs) {
 // made with SetFunction is seen.
 template <class Calls, class R, LONG Offset, unsigned... Specs, class Direct, class... A>
 R call_through(Direct direct, A... args) {
-    Library* base = Calls::base();
+    Library* base = Calls::base(Offset);
     if (!base) return Calls::template without_base<R, Offset>(direct, args...);
     Regs68k regs{};
     (regs68k::set_register(&regs, Specs, regs68k::argument_word(args)), ...);
