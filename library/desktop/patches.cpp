@@ -9,7 +9,6 @@
 // gone (no longer in exec's library list, or without its record) does none of the library's work
 // but still passes the call on, so that every other program's FindTask, AddPort, OpenWindow ...
 // keeps working.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
 #include "desktop/patches.h"
 
 #include <array>
@@ -20,6 +19,8 @@
 #include "desktop/desktop_private.h"
 #include "desktop/patch_bodies.h"
 #include "exec/exec.h"
+#include "exec/semaphore_hold.h"
+#include "intuition/intuition_protos.h"
 
 namespace {
 
@@ -152,39 +153,30 @@ void patch_drop_record(LibData* data) {
 void L_WB_Install_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return;
-    ObtainSemaphore(&data->wb_data.patch_lock);
-    if (data->wb_data.patch_count != 0) {
-        ReleaseSemaphore(&data->wb_data.patch_lock);
-        return;
-    }
+    SemaphoreHold hold(&data->wb_data.patch_lock);
+    if (data->wb_data.patch_count != 0) return;
     if (APTR* adopted = g_in_force.load()) {
         // An earlier record's removal failed: its replacements are still in force.
         data->wb_data.old_function = adopted;
         data->wb_data.patch_count = 1;
-        ReleaseSemaphore(&data->wb_data.patch_lock);
         return;
     }
     auto* saved = static_cast<APTR*>(AllocVec(sizeof(APTR) * WB_PATCH_COUNT, MEMF_CLEAR | MEMF_PUBLIC));
-    if (!saved) {
-        ReleaseSemaphore(&data->wb_data.patch_lock);
-        return;
-    }
+    if (!saved) return;
     Forbid();
     install_rows(data, saved);
     Permit();
     data->wb_data.old_function = saved;
     g_in_force = saved;
     data->wb_data.patch_count = 1;
-    ReleaseSemaphore(&data->wb_data.patch_lock);
 }
 
 BOOL L_WB_Remove_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return TRUE;
-    ObtainSemaphore(&data->wb_data.patch_lock);
+    SemaphoreHold hold(&data->wb_data.patch_lock);
     if (data->wb_data.patch_count != 1) {
         if (data->wb_data.patch_count > 0) --data->wb_data.patch_count;
-        ReleaseSemaphore(&data->wb_data.patch_lock);
         return TRUE;
     }
     APTR* saved = data->wb_data.old_function;
@@ -196,7 +188,7 @@ BOOL L_WB_Remove_Patch() {
         data->wb_data.old_function = nullptr;
         data->wb_data.patch_count = 0;
     }
-    ReleaseSemaphore(&data->wb_data.patch_lock);
+    hold.release();
     if (!removed) return FALSE;
     // A body that found the record before the vectors went back may still be reading it.
     wait_for_record_users();
