@@ -1,5 +1,15 @@
 # Installs the built library into a scratch prefix, then configures, builds and runs a separate
 # project that finds it with find_package(zarn5).
+# docs/using.md quotes the project's files exactly.
+file(READ ${DOC} doc)
+foreach(quoted CMakeLists.txt consumer.cpp)
+  file(READ ${SOURCE}/${quoted} text)
+  string(FIND "${doc}" "${text}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${DOC} does not quote ${SOURCE}/${quoted} as it is")
+  endif()
+endforeach()
+
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} RESULT_VARIABLE rc OUTPUT_QUIET)
