@@ -33,6 +33,11 @@ bool filter_differs(const ListFormat* a, const ListFormat* b) {
 
 }  // namespace
 
+// Compares the columns, the sort, the flags and the show and hide patterns of two formats. Pens
+// and column widths are not compared.
+// format1: one format; format2: the other.
+// Returns 0x20 columns, 0x10 sort, 0x80 flags or patterns, 0x300 bit 0x20 of the flags; 0 when
+// nothing that matters differs.
 extern "C" ULONG L_CompareListFormat(ListFormat* format1, ListFormat* format2) {
     if (!format1 || !format2) return 0;
     ULONG change = 0;

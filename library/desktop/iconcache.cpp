@@ -191,6 +191,9 @@ LONG type_of_object(char* name) {
 
 }  // namespace
 
+// A position-weighted sum of the image's words times its size, so that equal images can be found.
+// icon: the icon; which: 0 for the normal image, non-zero for the selected one.
+// Returns the checksum, 0 without such an image.
 extern "C" ULONG L_IconCheckSum(DiskObject* icon, short which) {
     if (!icon) return 0;
     const Image* image = which ? selected_image(icon) : normal_image(icon);
@@ -203,6 +206,11 @@ extern "C" ULONG L_IconCheckSum(DiskObject* icon, short which) {
     return ULONG(height) * ULONG(width) * ULONG(depth) * sum;
 }
 
+// Reads the icon of name and, unless ZGCF_NoShare (or a NewIcons icon) asks for a private one,
+// shares its images with an equal icon already in the cache (found by the images' checksums), so
+// that equal icons take memory once.
+// name: the object's name, without ".info"; flags: ZGCF_NoShare for a private copy.
+// Returns the icon, or NULL.
 extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {
     if (!name) return nullptr;
     LibData* data = zarn_libdata();
@@ -222,6 +230,9 @@ extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {
     return share_icon(icon);
 }
 
+// Gives the default icon of a kind from the icon cache.
+// type: the icon type (1 to 7), optionally with ZGCF_NoShare.
+// Returns the icon, or NULL; give it back with FreeCachedDiskObject().
 extern "C" DiskObject* L_GetCachedDefDiskObject(LONG type) {
     const ULONG flags = ULONG(type) & ZGCF_NoShare;
     type = LONG(ULONG(type) & ~ZGCF_NoShare);
@@ -241,6 +252,10 @@ extern "C" DiskObject* L_GetCachedDefDiskObject(LONG type) {
     return icon;
 }
 
+// With ZGCF_OwnIcon the object's own icon (as GetCachedDiskObject()) when it has one; otherwise,
+// or without the flag, the default icon of the object's kind (disk, drawer, tool, project, ...).
+// name: the object's name; flags: ZGCF_OwnIcon to try the object's own icon first.
+// Returns the icon, or NULL.
 extern "C" DiskObject* L_GetCachedDiskObjectNew(char* name, ULONG flags) {
     if (!name) return nullptr;
     if (flags & ZGCF_OwnIcon)
@@ -248,6 +263,8 @@ extern "C" DiskObject* L_GetCachedDiskObjectNew(char* name, ULONG flags) {
     return L_GetCachedDefDiskObject(type_of_object(name));
 }
 
+// Drops a reference of a shared icon (the last frees the shared images), or frees an own one.
+// icon: an icon from one of the three cached-icon entries.
 extern "C" void L_FreeCachedDiskObject(DiskObject* icon) {
     if (!icon) return;
     if (!new_icon_library(zarn_libdata()) && L_GetIconType(icon) == ICON_CACHED) {

@@ -164,6 +164,11 @@ void fill_requester_dither(Window* window, const DrawInfo* dri) {
              window->Height - window->BorderBottom - 1);
 }
 
+// Opens a window whose size and place are given in font units (a ConfigWindow) and gives it the
+// library's window data: identity, object lists, menus, busy state and the font the objects are
+// laid out in. Laid out objects are then added with AddObjectList().
+// newwindow: the window's description (parent window or screen, dimensions, title, font, flags).
+// Returns the window, or NULL.
 extern "C" Window* L_OpenConfigWindow(NewConfigWindow* nw) {
     if (!nw || !nw->dims) return nullptr;
     ScreenChoice choice;
@@ -209,6 +214,9 @@ extern "C" Window* L_OpenConfigWindow(NewConfigWindow* nw) {
     return window;
 }
 
+// Frees the window's object lists, menus and busy state and closes it (safely when its message
+// port is shared).
+// window: the window (NULL is ignored).
 extern "C" void L_CloseConfigWindow(Window* window) {
     WindowData* data = window_data(window);
     if (!data) return;

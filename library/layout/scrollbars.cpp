@@ -53,6 +53,11 @@ void prop_common(std::vector<TagItem>& tags, ULONG freedom, bool notify) {
 
 }  // namespace
 
+// Makes the scrollers and arrow buttons in the window's borders that the flags ask for and adds
+// them to list.
+// window: the window; list: the list the gadgets are added to; draw_info: the screen's draw info;
+// flags: SCROLL_ flags: vertical, horizontal, no-idcmp.
+// Returns the first gadget, or NULL.
 extern "C" Gadget* L_AddScrollBars(Window* window, List* list, DrawInfo* draw_info, short flags) {
     if (!window || !list) return nullptr;
     const ULONG size = (window->WScreen && (window->WScreen->Flags & SCREENHIRES)) ? SYSISIZE_MEDRES : SYSISIZE_LOWRES;
