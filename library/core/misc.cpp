@@ -31,8 +31,9 @@ StringInfo* string_info_of(Gadget* gad) {
 
 }  // namespace
 
-// Puts the cursor after the text of the gadget, redraws it and activates it; nothing happens when
-// the gadget is already selected or is disabled.
+// Puts the cursor after the text of the gadget (within its MaxChars), redraws it and activates it;
+// nothing happens when the gadget is already selected or is disabled, or is no string gadget (of
+// the system's kind, or of a class descending from "strgclass").
 // gad: the string gadget; win: its window.
 extern "C" void L_ActivateStrGad(Gadget* gad, Window* win) {
     if (!gad || !win) return;

@@ -11,7 +11,8 @@ enum : LONG { SETTINGS_ERROR = 0, SETTINGS_READ = 1, SETTINGS_NOT_SETTINGS = 2 }
 
 // Fills settings from the file's settings chunk; a short chunk changes only the leading fields.
 // settings: the record to fill; name: the file.
-// Returns 1 read; 0 on an open or read error; 2 when it is not a settings file.
+// Returns 1 read; 0 on an open or read error; 2 when it is not a settings file (a file shorter
+// than the IFF header counts as one).
 extern "C" LONG L_ReadSettings(CFG_SETS* settings, char* name) {
     if (!settings) return SETTINGS_ERROR;
     IFFHandle* iff = L_IFFOpen(name, MODE_OLDFILE, ID_ZARN);

@@ -414,10 +414,11 @@ IPTR string_edit_hook(Hook* hook, APTR sgwork, APTR command) {
     return 0;
 }
 
-// Makes the library's edit hook for string gadgets: key filtering by type, history, clipboard keys
-// and change signals, as the tags ask.
-// type: the field's kind (text, number, hex, path, ...); flags: EDITF_ options; tags: ZOA_History
-// (a history list), ZBA_ChangeTask and ZBA_ChangeBit (signal a task on a change).
+// Make a string edit hook.
+// type: kept in the hook for the caller; flags: ZHF_ options: ZHF_NoNextActive, ZHF_FileNameOnly,
+// ZHF_Secure (the text is kept hidden), ZHF_Integer, ZHF_ReadOnly, ZHF_HotKey (a key press is
+// written as its key text), ZHF_UpperCase; tags: ZOA_History (a history list), ZBA_ChangeTask and
+// ZBA_ChangeBit (signal a task on a change).
 // Returns the hook, or NULL.
 extern "C" HookData* L_GetEditHook(ULONG type, ULONG flags, TagItem* tags) {
     auto* hook = static_cast<HookData*>(AllocVec(sizeof(HookData), MEMF_PUBLIC));

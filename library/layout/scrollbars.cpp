@@ -53,10 +53,10 @@ void prop_common(std::vector<TagItem>& tags, ULONG freedom, bool notify) {
 
 }  // namespace
 
-// Makes the scrollers and arrow buttons in the window's borders that the flags ask for and adds
-// them to list.
+// Add scroll bars to a window.
 // window: the window; list: the list the gadgets are added to; draw_info: the screen's draw info;
-// flags: SCROLL_ flags: vertical, horizontal, no-idcmp.
+// flags: 0x2 a vertical scroller with its arrows, 0x4 a horizontal one, 0x1 no notification of the
+// window.
 // Returns the first gadget, or NULL.
 extern "C" Gadget* L_AddScrollBars(Window* window, List* list, DrawInfo* draw_info, short flags) {
     if (!window || !list) return nullptr;

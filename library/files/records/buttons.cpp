@@ -75,8 +75,8 @@ extern "C" void L_FreeButtonImages(struct List* list) {
     }
 }
 
-// Copies the name, label, image (a new reference, or the image opened again from the label) and
-// function of func into newfunc.
+// Copies the name, label, image (a new reference; when that fails, the image opened again from the
+// label) and function of func into newfunc.
 // func: the button function; memory: the memory handle of the copy; newfunc: the button function
 // to fill.
 // Returns newfunc, or NULL (also when either is NULL).
