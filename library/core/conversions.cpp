@@ -117,7 +117,8 @@ void L_DivideToString(char* string, ULONG bytes, ULONG div, short places, char s
 // Writes bytes as "0K" for 0, the number and "b" below 1024, whole K up to 4096K, then megabytes
 // or gigabytes with places decimals ("4M", "1.5G"); a fraction of zeros is not shown.
 // bytes: the count; string: the buffer (at least 16 bytes); places: decimals of the M and G forms
-// (0 to 2); sep: thousands separator of the whole part, 0 for none.
+// (0 to 2; more shows the two there are); sep: thousands separator of the whole part ("4,096K"
+// with ','), 0 for none.
 void L_BytesToString(ULONG bytes, char* string, short places, char sep) {
     if (!string) return;
     if (bytes == 0) {
@@ -175,7 +176,8 @@ ULONG L_Atoh(char* buf, short len) {
 }
 
 // Appends cat to buf, keeping the text within lim - 1 characters and terminated.
-// buf: the buffer, holding a string; cat: the string to append; lim: the buffer's size.
+// buf: the buffer, holding a string; cat: the string to append; lim: the buffer's size; below 1
+// nothing is written (FALSE).
 // Returns TRUE when the joined length is below lim - 1; FALSE when cat was cut, and also on an
 // exact fit (length lim - 1), where all of cat is kept.
 BOOL L_StrConcat(char* buf, char* cat, LONG lim) {

@@ -206,9 +206,7 @@ extern "C" ULONG L_IconCheckSum(DiskObject* icon, short which) {
     return ULONG(height) * ULONG(width) * ULONG(depth) * sum;
 }
 
-// Reads the icon of name and, unless ZGCF_NoShare (or a NewIcons icon) asks for a private one,
-// shares its images with an equal icon already in the cache (found by the images' checksums), so
-// that equal icons take memory once.
+// An object's icon, shared.
 // name: the object's name, without ".info"; flags: ZGCF_NoShare for a private copy.
 // Returns the icon, or NULL.
 extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {

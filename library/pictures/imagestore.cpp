@@ -249,7 +249,8 @@ BOOL copy_icon_image(Image_Data* image, const Image* data, int state) {
 // Makes an image record from an ILBM or icon file, or from the planes and palette an OpenImageInfo
 // gives. Each call makes a new record with one reference.
 // name: the file, or NULL; info: planes, sizes and palette, or NULL.
-// Returns the record, or NULL when both are missing or it cannot be read.
+// Returns the record, or NULL when both are missing, the picture cannot be read or has more than
+// eight planes.
 extern "C" APTR L_OpenImage(char* name, OpenImageInfo* info) {
     const bool named = name && *name;
     if (!named && !info) return nullptr;
@@ -341,7 +342,8 @@ extern "C" void L_GetImageAttrs(APTR imptr, TagItem* tags) {
 
 // Gives the LoadRGB32() table of the image's picture.
 // ptr: the image.
-// Returns the table, or NULL.
+// Returns the table, or NULL (also for an image that holds no picture of its own, such as one from
+// the icon cache).
 extern "C" ULONG* L_GetImagePalette(APTR ptr) {
     auto* image = static_cast<Image_Data*>(ptr);
     // Only a picture's handle has a palette; icon-cache records keep other data in `ilbm`.

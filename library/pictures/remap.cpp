@@ -153,7 +153,8 @@ bool remap_state(RemapJob& job, int state) {
 
 // Obtains pens for the image's colours on the screen and remaps its planes.
 // image: the image; screen: the screen; remap: the remap recording the pens.
-// Returns TRUE when the image is now in the screen's pens.
+// Returns TRUE when the image is now in the screen's pens (remapped now or before, or its colours
+// already match); FALSE when it cannot be remapped.
 extern "C" BOOL L_RemapImage(Image_Data* image, Screen* screen, ImageRemap* remap) {
     if (!image || !screen || !remap || !GfxBase || GfxBase->lib_Version < 39) return FALSE;
     // Icons held whole are laid out by the icon library, which this host does not offer.
