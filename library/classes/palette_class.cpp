@@ -291,6 +291,8 @@ IPTR palette_input(Object* obj, Gadget* g, PaletteData* d, gpInput* msg, bool ac
             g->Flags |= GFLG_SELECTED;
             d->old_sel = d->pen_sel;
         }
+        // The press's own message (GADGETDOWN) carries the selection as the press leaves it.
+        if (activating && msg->gpi_Termination) *msg->gpi_Termination = d->pen_sel;
         const LONG x = g->LeftEdge + msg->gpi_Mouse.X - d->box.Left, y = g->TopEdge + msg->gpi_Mouse.Y - d->box.Top;
         if (x < 0 || y < 0 || x >= d->box.Width || y >= d->box.Height) return GMR_MEACTIVE;
         // Cells of no width or height cannot be pointed at.
@@ -298,6 +300,7 @@ IPTR palette_input(Object* obj, Gadget* g, PaletteData* d, gpInput* msg, bool ac
         const LONG cell = (y / d->pen_height) * d->pen_cols + x / d->pen_width;
         if (!usable_cell(d, cell) || cell == d->last_sel) return GMR_MEACTIVE;
         d->pen_sel = (WORD)cell;
+        if (activating && msg->gpi_Termination) *msg->gpi_Termination = d->pen_sel;
         notify(obj, msg->gpi_GInfo, OPUF_INTERIM);
         render_self(obj, msg->gpi_GInfo, GREDRAW_UPDATE);
         return GMR_MEACTIVE;
