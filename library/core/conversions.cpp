@@ -156,6 +156,20 @@ ULONG L_DivideU(ULONG num, ULONG div, ULONG* rem) {
     return num / div;
 }
 
+// Computes amount * 100 / total; an amount above 1000000 scales both down by 1024 first, so that
+// the product stays within 32 bits (the result is then close, not exact).
+// amount: the part; total: the whole.
+// Returns the percentage; 0 for a total of 0 (also after scaling).
+ULONG L_CalcPercent(ULONG amount, ULONG total) {
+    // Large values are scaled down first so that amount * 100 stays within 32 bits.
+    if (amount > 1000000) {
+        amount >>= 10;
+        total >>= 10;
+    }
+    if (total == 0) return 0;
+    return amount * 100 / total;
+}
+
 // Reads the leading hexadecimal digits (0-9, A-F, a-f) of buf, stopping at a NUL, at the first
 // other character or after len digits.
 // buf: the text; len: the most digits to read; 0 or below sets no limit.
