@@ -113,8 +113,8 @@ BOOL L_WriteClipString(ClipHandle* clip, char* string, LONG length) {
     return TRUE;
 }
 
-// Reads the first CHRS chunk of an FTXT clip into string, terminated, at most length - 1
-// characters.
+// Reads the text of an FTXT clip whose first chunk is CHRS (as WriteClipString() writes it) into
+// string, terminated, at most length - 1 characters; other clips give no text.
 // clip: the handle; string: the buffer; length: the buffer's size.
 // Returns the length of the text read, 0 when the clip holds none.
 LONG L_ReadClipString(ClipHandle* clip, char* string, LONG length) {

@@ -76,7 +76,8 @@ extern "C" void L_ReplyFreeMsg(Message* msg) {
 }
 
 // Reads one of the library's figures.
-// id: 0 the number of tasks counted, 1 the CPU usage in percent since the last call.
+// id: STATID_TASKCOUNT (0) the number of tasks the launcher and the task replacements count,
+// STATID_CPU_USAGE (1) the processor use in percent since the previous call.
 // Returns the figure, 0 for any other id.
 extern "C" LONG L_GetStatistics(LONG id) {
     switch (id) {

@@ -287,7 +287,7 @@ APTR L_LockAppList() {
 }
 
 // Walks the application entries under LockAppList().
-// last: the handle from LockAppList() to start, or the previous entry; type: APP_WINDOW, APP_ICON
+// last: the handle from LockAppList() to start, or the previous entry; type: APP_ICON, APP_WINDOW
 // or APP_MENU.
 // Returns the next entry of that type, or NULL.
 AppEntry* L_NextAppEntry(APTR last, ULONG type) {
@@ -394,7 +394,8 @@ ULONG apply_change(AppEntry* entry, Image* render, Image* select, char* title, U
 
 }  // namespace
 
-// Changes the icon's images, title and flags as the flags say and notifies NTFY_APPICONS clients.
+// Changes the icon's images, title and flags as the flags say and notifies NTFY_APPICONS clients;
+// only an application icon entry that is still registered is changed.
 // appicon: the entry; render: the new image (with ZCAF_Render); select: the new selected image
 // (with ZCAF_Select); title: the new title (with ZCAF_Title); flags: ZCAF_ flags.
 void L_ChangeAppIcon(AppEntry* appicon, Image* render, Image* select, char* title, ULONG flags) {
@@ -417,11 +418,10 @@ APTR L_AddAllocBitmapPatch(Task*, Screen*) { return nullptr; }
 // handle: not used.
 void L_RemAllocBitmapPatch(APTR) {}
 
-// The library's body of workbench.library's AddAppWindowA(): records the window as an application
-// entry (local, or passed on to the Workbench) and notifies NTFY_APPWINDOWS clients.
+// Register an application window (replacement body).
 // id: the caller's id; userdata: the caller's data; window: the window; port: the port drop
 // messages go to; tags: ZAE_ options (ZAE_Local makes a local entry).
-// Returns the entry as the caller's AppWindow, or NULL.
+// Returns the entry as the caller's AppWindow, or NULL without a window, a port or memory.
 AppWindow* L_WB_AddAppWindow(ULONG id, IPTR userdata, Window* window, MsgPort* port, TagItem* tags) {
     LibData* data = zarn_libdata();
     return data ? app_add_window(data, id, userdata, window, port, tags) : nullptr;
