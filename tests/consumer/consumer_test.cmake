@@ -30,4 +30,11 @@ execute_process(COMMAND ${WORK}/build/consumer RESULT_VARIABLE rc OUTPUT_VARIABL
 if(rc OR NOT out MATCHES "zarn5.library 68.16")
   message(FATAL_ERROR "the consumer did not open the library: ${rc} ${out}")
 endif()
+# What docs/using.md shows it printing.
+foreach(line "1,234,567" "5767168 bytes: 5.5M" "read \\(1\\): buffer count 42" "T:picture: an ILBM picture"
+             "T:notes: not a picture" "with its text")
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "the consumer's output lacks \"${line}\": ${out}")
+  endif()
+endforeach()
 message(STATUS "consumer opened ${out}")
