@@ -173,8 +173,11 @@ void leave_list(IPCData* ipc) {
 
 // Send a command to an IPC process.
 // ipc: the target; command: the command; flags: the command's flags; data: the command's data;
-// data_free: a block freed with the message, or NULL; reply: IPC_REPLY_ASYNC (no wait),
-// IPC_REPLY_OWN, IPC_REPLY_TEMP (a temporary port), IPC_REPLY_DETACHED, or a port of the caller's.
+// data_free: a block freed with the message, or NULL; reply: IPC_REPLY_ASYNC (no wait; the
+// receiver frees the message), IPC_REPLY_DETACHED (as ASYNC without a sender record),
+// IPC_REPLY_OWN (wait on the sender's own reply port), IPC_REPLY_TEMP (wait on a port made for the
+// call), a port of priority IPC_COLLECT_PRI (no wait; the replies are collected there), or any
+// other port (wait on it).
 // Returns 0 when not sent (a dead target, or no temporary port for a synchronous send); 1 when
 // sent without waiting; otherwise the replied command field.
 extern "C" ULONG L_IPC_Command(IPCData* ipc, ULONG command, ULONG flags, APTR data, APTR data_free, MsgPort* reply) {

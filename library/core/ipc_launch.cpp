@@ -143,8 +143,8 @@ extern "C" BOOL L_IPC_Startup(IPCData* ipc, APTR data, MsgPort* reply) {
 
 // Called first by the child: takes the start-up message, makes the record's ports, runs the init
 // routine and accepts or refuses the handshake.
-// data: receives the parent's data, or NULL; code: an init routine called with the record in A0
-// and the data in A1 (its result decides the handshake), or NULL.
+// data: receives the parent's data, or NULL; code: an init routine on the 68k register convention,
+// called with the record in A0 and the data in A1 (D0 = 0 refuses the start), or NULL.
 // Returns the process's record, or NULL when it was refused or failed (the process then ends).
 extern "C" IPCData* L_IPC_ProcStartup(IPTR* data, FUNCPTR code) {
     Process* me = (Process*)FindTask(nullptr);

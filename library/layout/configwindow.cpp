@@ -164,11 +164,12 @@ void fill_requester_dither(Window* window, const DrawInfo* dri) {
              window->Height - window->BorderBottom - 1);
 }
 
-// Opens a window whose size and place are given in font units (a ConfigWindow) and gives it the
-// library's window data: identity, object lists, menus, busy state and the font the objects are
-// laid out in. Laid out objects are then added with AddObjectList().
-// newwindow: the window's description (parent window or screen, dimensions, title, font, flags).
-// Returns the window, or NULL.
+// Open a configuration window.
+// newwindow: the window's description: parent (a window to open beside, a screen with
+// ZWF_ScreenParent, or NULL for the default public screen), dims (NULL gives NULL), title, locale,
+// port (a shared message port, or NULL for a window port of its own), flags (ZWF_), font (NULL for
+// the screen's font).
+// Returns the window, or NULL (without memory the screen also beeps).
 extern "C" Window* L_OpenConfigWindow(NewConfigWindow* nw) {
     if (!nw || !nw->dims) return nullptr;
     ScreenChoice choice;
