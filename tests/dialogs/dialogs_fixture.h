@@ -18,16 +18,20 @@ protected:
         host_platform_start();
         root_ = new DosRoot();
         zarn5_install();
+        // cybergraphics counts only when it is loaded before the library opens.
+        cyber_ = OpenLibrary("cybergraphics.library", 0);
         base_ = OpenLibrary("zarn5.library", 68);
         ASSERT_NE(base_, nullptr);
         testkit_auto_ticks(false);
     }
     static void TearDownTestSuite() {
         CloseLibrary(base_);
+        if (cyber_) CloseLibrary(cyber_);
         delete root_;
         host_platform_stop();
     }
 
     static inline DosRoot* root_ = nullptr;
     static inline Library* base_ = nullptr;
+    static inline Library* cyber_ = nullptr;
 };
