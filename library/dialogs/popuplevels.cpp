@@ -233,8 +233,8 @@ bool popup_init_list(PopUpData* data, int which) {
     L_SetWindowID(l->window, &l->id, kLevelWindowId, nullptr);
     l->left = l->window->LeftEdge;
     l->top = l->window->TopEdge;
-    l->o_x = l->window->MouseX;
-    l->o_y = l->window->MouseY;
+    l->o_x = (WORD)(screen->MouseX - l->left);
+    l->o_y = (WORD)(screen->MouseY - l->top);
     data->wait_bits |= 1UL << l->window->UserPort->mp_SigBit;
     SetDrMd(l->window->RPort, JAM2);
     SetFont(l->window->RPort, data->font);

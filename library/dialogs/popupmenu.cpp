@@ -264,8 +264,8 @@ void parent_message(PopUpData* data, IntuiMessage* msg, Outcome* out) {
         }
         break;
     case IDCMP_INACTIVEWINDOW:
-        // A click on a level window made it active: the parent takes the input back.
-        if (level_window_active(data)) ActivateWindow(data->parent_window);
+        // A click that chooses on a level window made it active: the parent takes the input back.
+        if (data->locked && level_window_active(data)) ActivateWindow(data->parent_window);
         else end_with(out, POPUP_NONE);
         break;
     default: break;
