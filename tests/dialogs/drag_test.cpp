@@ -129,6 +129,20 @@ TEST_P(DragImages, ColourZeroIsTransparentAndAStampStays) {
     EXPECT_EQ(screen_rgb(4, 4), screen_rgb(first->LeftEdge + 18, first->TopEdge + 22));   // pen 2 stays
 }
 
+TEST_P(DragImages, PartlyOffTheScreenOnlyTheVisiblePartIsDrawnAndRestored) {
+    drag = L_GetDragInfo(first, nullptr, 36, 24, flags_for_mode());
+    ASSERT_NE(drag, nullptr);
+    L_GetDragImage(drag, 10, 18);
+    const ULONG stripe = screen_rgb(first->LeftEdge + 14, first->TopEdge + 22);   // image pixel 4, 4
+    const std::vector<ULONG> before = screen_pixels();
+    L_ShowDragImage(drag, -2, -3);
+    EXPECT_EQ(screen_rgb(2, 1), stripe);
+    L_ShowDragImage(drag, screen->Width - 6, screen->Height - 6);
+    EXPECT_EQ(screen_rgb(screen->Width - 2, screen->Height - 2), stripe);
+    L_HideDragImage(drag);
+    EXPECT_TRUE(screen_pixels() == before);
+}
+
 TEST_P(DragImages, LayersUnlockExactlyWhatShowLocked) {
     drag = L_GetDragInfo(first, nullptr, 20, 10, flags_for_mode() | GETDRAGF_OwnGels);
     ASSERT_NE(drag, nullptr);

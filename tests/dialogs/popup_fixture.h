@@ -88,9 +88,12 @@ protected:
             task = FindTask(nullptr);
             while (!go) std::this_thread::yield();
             result = L_DoPopUpMenu(parent, menu(), &chosen, code);
+            Forbid();   // the task record goes with the thread: settle reads it under Forbid
+            task = nullptr;
             done = true;
+            Permit();
         });
-        while (!task) std::this_thread::yield();
+        while (!task && !done) std::this_thread::yield();
         before_menu();
         go = true;
         settle();
@@ -99,23 +102,20 @@ protected:
         start(code, [] {});
     }
     // Waits until the menu's task sleeps with nothing to read, or has returned.
+    bool menu_idle() {
+        Forbid();
+        Task* t = task.load();
+        bool idle = !t || (t->tc_State == TS_WAIT && !(t->tc_SigRecvd & t->tc_SigWait));
+        Permit();
+        return idle;
+    }
     void settle() {
         testkit_input_idle();
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (std::chrono::steady_clock::now() < until) {
-            if (done) break;
-            Task* t = task.load();
-            if (t) {
-                Forbid();
-                bool idle = t->tc_State == TS_WAIT && !(t->tc_SigRecvd & t->tc_SigWait);
-                Permit();
-                if (idle) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    Forbid();
-                    idle = t->tc_State == TS_WAIT && !(t->tc_SigRecvd & t->tc_SigWait);
-                    Permit();
-                    if (idle) return;
-                }
+        while (std::chrono::steady_clock::now() < until && !done) {
+            if (menu_idle()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                if (menu_idle()) return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -121,7 +121,9 @@ TEST_F(PopUpMenus, AnOpenMenuWithASubMenuLooksAsDrawnByTheRules) {
     const std::vector<ULONG> got = host_screenshot_pixels(screen->RastPort.BitMap, cm, 80, 50, 150, 70);
     const std::vector<ULONG> drawn = host_screenshot_pixels(rp.BitMap, cm, 80, 50, 150, 70);
     const std::string path = ZARN_SOURCE_DIR "/tests/dialogs/reference/popup_menu.png";
-    if (std::getenv("ZARN_DRAW_REFERENCES")) ASSERT_TRUE(host_screenshot_rect(rp.BitMap, cm, 80, 50, 150, 70, path.c_str()));
+    if (std::getenv("ZARN_DRAW_REFERENCES")) {   // writes the drawing made here, for a person to look at
+        ASSERT_TRUE(host_screenshot_rect(rp.BitMap, cm, 80, 50, 150, 70, path.c_str()));
+    }
     std::vector<ULONG> want;
     ULONG ww = 0, wh = 0;
     ASSERT_TRUE(host_png_load(path.c_str(), want, ww, wh)) << path;

@@ -4,6 +4,7 @@
 // eight pixels each, separators six. Options' sub-menu opens at (148, 81), Deep's at (184, 92).
 
 TEST_F(PopUpMenus, ChosenInASubSubMenuByRelease) {
+    L_SetPopUpDelay(0);   // counts as the default 10
     open_at(100, 60);
     ASSERT_EQ(levels().size(), 1u);
     Window* top = levels()[0];
@@ -59,6 +60,16 @@ TEST_F(PopUpMenus, ReleaseOutsideEscapeAndTheOtherButtonEndWithNothing) {
 }
 
 TEST_F(PopUpMenus, HelpGivesTheHighlightedIdPlusTheHelpFlag) {
+    menu()->flags &= ~ZPMF_HelpKey;
+    open_at(100, 60);
+    move(120, 68);
+    testkit_key(0x5F);   // not asked for: nothing
+    EXPECT_FALSE(done);
+    testkit_key(0x45);
+    EXPECT_EQ(finish(), POPUP_NONE);
+    testkit_right_release(120, 68);
+
+    menu()->flags |= ZPMF_HelpKey;
     open_at(100, 60);
     move(120, 76);   // the separator: HELP does nothing
     testkit_key(0x5F);
@@ -185,6 +196,19 @@ TEST_F(PopUpMenus, BadArgumentsAndEveryFailedAllocationLeaveTheParentAsItWas) {
     EXPECT_EQ(L_DoPopUpMenu(parent, menu(), &sel, 0x6A), POPUP_NONE);
     EXPECT_EQ(sel, nullptr);
     MsgPort* port = parent->UserPort;
+    {   // a level of separators only does not open
+        PopUpHandle* bars = L_PopUpNewHandle(0, nullptr, nullptr);
+        ASSERT_NE(bars, nullptr);
+        L_PopUpSeparator(bars);
+        L_PopUpSeparator(bars);
+        testkit_right_press(100, 60);
+        EXPECT_EQ(L_DoPopUpMenu(parent, &bars->ph_Menu, nullptr, 0x69), POPUP_NONE);
+        testkit_right_release(100, 60);
+        L_PopUpFreeHandle(bars);
+        EXPECT_TRUE(levels().empty());
+        EXPECT_EQ(parent->IDCMPFlags, kParentIdcmp);
+        drain();
+    }
     for (ULONG nth = 0; nth < 200; ++nth) {
         testkit_right_press(100, 60);
         drain();
