@@ -4,6 +4,7 @@
 
 #include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
 
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "host/platform.h"
@@ -15,20 +16,20 @@
 class DialogsLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        zarn5_install();
+        test_platform_start({.install = zarn5_install});
+        root_ = &test_dos_root();
         // cybergraphics counts only when it is loaded before the library opens.
         cyber_ = OpenLibrary("cybergraphics.library", 0);
-        base_ = OpenLibrary("zarn5.library", 68);
+        base_ = test_open_library();
         ASSERT_NE(base_, nullptr);
         testkit_auto_ticks(false);
     }
     static void TearDownTestSuite() {
-        CloseLibrary(base_);
+        if (base_) CloseLibrary(base_);
         if (cyber_) CloseLibrary(cyber_);
-        delete root_;
-        host_platform_stop();
+        base_ = cyber_ = nullptr;
+        root_ = nullptr;
+        test_platform_stop();
     }
 
     static inline DosRoot* root_ = nullptr;

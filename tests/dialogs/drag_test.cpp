@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "common/fault_sweep.h"
 #include "dialogs_fixture.h"
 #include "exec/host.h"
 #include "graphics/graphics.h"
@@ -192,17 +193,17 @@ TEST_P(DragImages, ImageOnlyRecordsAndEveryFailedAllocation) {
     L_FreeDragInfo(drag);
     drag = nullptr;
     EXPECT_EQ(L_GetDragInfo(nullptr, nullptr, 10, 10, 0), nullptr);
-    const size_t blocks = host_allocated_blocks();
-    for (ULONG nth = 0;; ++nth) {
-        host_fail_allocations(2, nth);   // twice: the low-memory handlers' retry fails too
-        DragInfo* d = L_GetDragInfo(first, nullptr, 20, 10, flags_for_mode());
-        host_reset_allocation_failures();
-        if (d) {
-            L_FreeDragInfo(d);
-            EXPECT_GE(nth, 3u);
-            break;
+    auto create = [&] {
+        DragInfo* d = L_GetDragInfo(first, nullptr, 20, 10, flags_for_mode() | GETDRAGF_OwnGels);
+        if (!d) return false;
+        L_FreeDragInfo(d);
+        return screen->RastPort.GelsInfo == nullptr;
+    };
+    for (FaultKind kind : kEveryFaultKind) {
+        SweepResult result = sweep_faults(kind, create);
+        if (kind == FaultKind::AllocationsFromNth || kind == FaultKind::NthAllocationAndItsRetry) {
+            EXPECT_GT(result.failures, 0);
         }
-        EXPECT_EQ(host_allocated_blocks(), blocks) << nth;
     }
 }
 
