@@ -155,3 +155,36 @@ TEST_F(PopUpMenus, AnOpenMenuWithASubMenuLooksAsDrawnByTheRules) {
     EXPECT_EQ(finish(), POPUP_NONE);
     testkit_right_release(160, 87);
 }
+
+TEST_F(PopUpMenus, TheSubMenuArrowFollowsThePixelShape) {
+    // Options' arrow at 25 + 1 down: 6 x 5 on tall pixels at x 78, 3 x 5 on square pixels at 79.
+    for (bool square : {false, true}) {
+        if (square) {
+            CloseWindow(parent);
+            CloseScreen(screen);
+            screen = OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 3, SA_DisplayID, HIRESLACE_KEY,
+                                    SA_ShowTitle, FALSE, TAG_DONE);
+            ASSERT_NE(screen, nullptr);
+            parent = OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 10, WA_Top, 10, WA_Width, 290,
+                                    WA_Height, 170, WA_IDCMP, kParentIdcmp, WA_Activate, TRUE, TAG_DONE);
+            ASSERT_NE(parent, nullptr);
+            testkit_activate(parent);
+            drain();
+        }
+        EXPECT_EQ(L_ScreenInfo(screen) & 1, square ? 0u : 1u);
+        open_at(100, 60);
+        DrawInfo* dri = GetScreenDrawInfo(screen);
+        const LONG ink = dri->dri_Pens[TEXTPEN], paper = dri->dri_Pens[BACKGROUNDPEN];
+        std::string rows;
+        for (LONG y = 0; y < 5; ++y) {
+            for (LONG x = 78; x < 84; ++x) rows += ReadPixel(&screen->RastPort, 92 + x, 56 + 26 + y) == ink ? '#' : '.';
+            rows += '\n';
+        }
+        EXPECT_EQ(rows, square ? ".#....\n.##...\n.###..\n.##...\n.#....\n" : "##....\n####..\n######\n####..\n##....\n");
+        EXPECT_EQ(ReadPixel(&screen->RastPort, 92 + 77, 56 + 26), paper);
+        FreeScreenDrawInfo(screen, dri);
+        testkit_key(0x45);
+        EXPECT_EQ(finish(), POPUP_NONE);
+        testkit_right_release(100, 60);
+    }
+}
