@@ -46,9 +46,6 @@ void setPlaneBit(WORD* plane, const VSprite* vs, LONG x, LONG y, bool on) {
     byte = on ? (UBYTE)(byte | bit) : (UBYTE)(byte & ~bit);
 }
 
-const WORD* planeOf(const WORD* data, const VSprite* vs, WORD p) {
-    return reinterpret_cast<const WORD*>(reinterpret_cast<const UBYTE*>(data) + p * planeBytes(vs));
-}
 WORD* planeOf(WORD* data, const VSprite* vs, WORD p) {
     return reinterpret_cast<WORD*>(reinterpret_cast<UBYTE*>(data) + p * planeBytes(vs));
 }
