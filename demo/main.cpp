@@ -23,6 +23,7 @@ void files_demo();
 void config_demo();
 void layout_demo();
 void popup_demo();
+void gadgets_demo();
 
 namespace {
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     files_demo();
     config_demo();
     layout_demo();
+    gadgets_demo();
     if (desktop_demo) desktop_demo();
     popup_demo();
     CloseLibrary(zarn);
