@@ -78,6 +78,8 @@ void freeTaskRecords();
 // Memory that exec takes for itself: registered (TypeOfMem, FreeMem checks) but neither counted
 // nor failed by the injection knobs.
 APTR allocInternal(ULONG size, ULONG flags);
+// The address is readable memory of the process (stack, static data, heap, mapped files).
+bool addressReadable(uintptr_t at);
 
 // What exec keeps about a library beside its base (under Forbid).
 struct LibraryRecord {

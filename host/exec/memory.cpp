@@ -95,6 +95,8 @@ bool g_inHandlers = false;  // handlers that allocate do not run the handlers ag
 constexpr ULONG kAttributeFlags = MEMF_PUBLIC | MEMF_CHIP | MEMF_FAST | MEMF_VIRTUAL | MEMF_EXECUTABLE |
                                   MEMF_PRIVATE | MEMF_SHARED;
 
+constexpr uintptr_t kFirstAddress = 4096;
+
 void reportBadFree(const char* what, CONST_APTR address, ULONG size) {
     std::fprintf(stderr, "exec: %s of %p (size %u) does not match any block exec handed out\n", what, address,
                  static_cast<unsigned>(size));
@@ -317,9 +319,13 @@ void FreeVec(APTR memory) {
     reportBadFree("FreeVec", memory, 0);
 }
 
+// As on the platform, every address of the machine's memory is of some kind: exec's own blocks
+// answer with the attributes they were allocated with, any other readable address of the process
+// (a stack, static data, memory from new or malloc) as public fast memory. The first page is
+// never memory.
 ULONG TypeOfMem(CONST_APTR address) {
-    if (!address) return 0;
     auto at = reinterpret_cast<uintptr_t>(address);
+    if (at < kFirstAddress) return 0;
     ULONG flags = 0;
     bool found = visitContaining(at, [&](uintptr_t start, const Block& b) {
         if (b.kind == Kind::Puddle) {
@@ -331,7 +337,7 @@ ULONG TypeOfMem(CONST_APTR address) {
         flags = b.flags;
         return true;
     });
-    if (!found) return 0;
+    if (!found) return exec_private::addressReadable(at) ? MEMF_PUBLIC | MEMF_FAST : 0;
     ULONG attrs = flags & kAttributeFlags;
     if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
     return attrs;
