@@ -114,6 +114,7 @@ template <typename T> IPTR to_reg(T v) {
 constexpr int SLOTS = 200;
 std::array<std::atomic<ULONG>, SLOTS> g_counts{};
 struct Failure {
+    int skip = 0;  // calls that still succeed before the failures
     int count = 0;
     SIPTR result = 0;
     LONG error = 0;
@@ -127,6 +128,10 @@ bool injected_failure(LONG offset, IPTR& result) {
     std::lock_guard<std::mutex> g(g_fail_mutex);
     Failure& f = g_failures[LVO_SLOT(offset)];
     if (f.count <= 0) return false;
+    if (f.skip > 0) {
+        f.skip--;
+        return false;
+    }
     f.count--;
     *here().result2 = f.error;
     result = (IPTR)f.result;
@@ -147,7 +152,16 @@ template <LONG Offset, typename R, typename... A, R (*F)(A...)> struct Vector<Of
         task_state();
         count_call(Offset);
         IPTR result;
-        if (injected_failure(Offset, result)) return result;
+        if (injected_failure(Offset, result)) {
+            // A Close that fails still gives the handle up, as on the platform: only its result
+            // and IoErr tell of the failure.
+            if constexpr (Offset == LVO_Close) {
+                const LONG error = *here().result2;
+                invoke(r, std::index_sequence_for<A...>{});
+                *here().result2 = error;
+            }
+            return result;
+        }
         return invoke(r, std::index_sequence_for<A...>{});
     }
 };
@@ -232,8 +246,11 @@ void host_dos_reset_counts() {
     for (auto& c : g_counts) c.store(0);
 }
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error) {
+    host_dos_fail_calls_after(offset, 0, count, result, error);
+}
+void host_dos_fail_calls_after(LONG offset, int skip, int count, SIPTR result, LONG error) {
     std::lock_guard<std::mutex> g(g_fail_mutex);
-    g_failures[LVO_SLOT(offset)] = {count, result, error};
+    g_failures[LVO_SLOT(offset)] = {skip, count, result, error};
     g_any_failure.store(true);
 }
 void host_dos_reset_failures() {

@@ -31,8 +31,10 @@ bool host_dos_host_path(CONST_STRPTR name, char* buffer, size_t size);
 ULONG host_dos_call_count(LONG offset);
 void host_dos_reset_counts();
 // The next `count` calls through the vector at `offset` fail: they return `result` and set IoErr
-// to `error` without doing anything.
+// to `error` without doing anything (a Close still closes the file, as a failed Close does).
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
+// The same after `skip` calls through that vector have succeeded.
+void host_dos_fail_calls_after(LONG offset, int skip, int count, SIPTR result, LONG error);
 void host_dos_reset_failures();
 
 // The clock behind DateStamp and Delay is the platform's one clock (devices/timer.h); a test may
