@@ -129,8 +129,13 @@ void countBlocks(size_t bytes, size_t blocks, bool add) {
     }
 }
 
-void count(const Block& b, bool add) {
-    if (b.counted) countBlocks(b.size, 1, add);
+void count(const void* p, const Block& b, bool add) {
+    if (!b.counted) return;
+    countBlocks(b.size, 1, add);
+    if (add)
+        exec_private::accountAllocated(p, b.size, addressOf(b.pool));
+    else
+        exec_private::accountFreed(p);
 }
 
 void registerBlock(void* p, const Block& b) {
@@ -142,7 +147,7 @@ void registerBlock(void* p, const Block& b) {
         std::lock_guard<exec_private::SpinLock> lock(shard.lock);
         shard.blocks[keyOf(p)] = b;
     }
-    count(b, true);
+    count(p, b, true);
 }
 
 APTR rawAllocate(ULONG size, ULONG flags, Kind kind, bool counted, HostPool* pool) {
@@ -168,7 +173,7 @@ bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* po
         if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != keyOf(pool))) return false;
         shard.blocks.erase(it);
     }
-    count(b, false);
+    count(memory, b, false);
     if (b.pool) {
         HostPool* owner = poolOf(b.pool);
         std::lock_guard<exec_private::SpinLock> lock(owner->lock);
@@ -386,6 +391,7 @@ void DeletePool(APTR pool) {
         puddles = p->arena.release();
     }
     countBlocks(carvedBytes, carvedBlocks, false);
+    exec_private::accountPoolDeleted(p);
     for (Puddle* next = nullptr; puddles; puddles = next) {
         next = puddles->next;
         unregister(puddles, Kind::Puddle, 0, false, nullptr);
@@ -402,7 +408,7 @@ void DeletePool(APTR pool) {
             b = it->second;
             shard.blocks.erase(it);
         }
-        count(b, false);
+        count(block, b, false);
         std::free(block);
     }
     unregister(pool, Kind::Pool, 0, false, nullptr);
@@ -432,6 +438,7 @@ APTR carve(HostPool* p, ULONG size) {
     }
     if (!block && !(block = carveWithNewPuddle(p, size))) return nullptr;
     countBlocks(size, 1, true);
+    exec_private::accountAllocated(block, size, p);
     // A reused block holds what its last user left there.
     if (p->flags & MEMF_CLEAR) std::memset(block, 0, size);
     return block;
@@ -448,6 +455,8 @@ bool giveBackCarved(HostPool* p, APTR memory, ULONG size) {
         // A pool being deleted frees the block with the rest.
         deleting = p->deleting;
         verdict = deleting ? GiveBack::Done : p->arena.give(reinterpret_cast<Puddle*>(start), memory, size);
+        // Before the pool's lock goes: then the block may be carved again by another task.
+        if (verdict == GiveBack::Done && !deleting) exec_private::accountFreed(memory);
         return true;
     });
     if (!inPuddle || verdict != GiveBack::Done) return false;

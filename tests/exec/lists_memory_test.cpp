@@ -1,6 +1,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -151,6 +152,54 @@ TEST_F(MemoryTest, CountsBlocksAndRefusesZeroSizes) {
     FreeVec(nullptr);
     EXPECT_EQ(host_allocated_bytes(), bytes);
     EXPECT_EQ(host_allocated_blocks(), blocks);
+}
+
+std::atomic<bool> g_backgroundRuns{false};
+std::atomic<bool> g_backgroundStarted{false};
+APTR g_childKept = nullptr;
+
+TEST_F(MemoryTest, AnAccountCountsOnlyWhatItsTasksAllocate) {
+    // A task that allocates all the time, started before the account: never counted in it.
+    g_backgroundRuns = true;
+    g_backgroundStarted = false;
+    ASSERT_NE(startTask("background", [] {
+                  while (g_backgroundRuns) {
+                      APTR block = AllocVec(40, MEMF_ANY);
+                      g_backgroundStarted = true;
+                      FreeVec(block);
+                  }
+              }),
+              nullptr);
+    ASSERT_TRUE(eventually([] { return g_backgroundStarted.load(); }));
+    APTR before = AllocVec(16, MEMF_ANY);
+    HostAllocationAccount* account = host_account_open();
+    FreeVec(before);  // not the account's: freeing it changes nothing in it
+    APTR pool = CreatePool(MEMF_ANY, 1024, 256);
+    APTR pooled = AllocPooled(pool, 100);
+    APTR vec = AllocVec(28, MEMF_ANY);
+    // A task started inside the account counts in it; what it keeps is still the account's.
+    ASSERT_NE(startTask("child", [] {
+                  g_childKept = AllocMem(12, MEMF_ANY);
+                  FreeVec(AllocVec(1000, MEMF_ANY));
+              }),
+              nullptr);
+    ASSERT_TRUE(eventually([] { return host_task_count() == 1; }));
+    const long long poolHandle = host_account_bytes(account) - 100 - 28 - 12;
+    EXPECT_GT(poolHandle, 0);
+    EXPECT_EQ(host_account_blocks(account), 4) << "the pool, its block, the vector and the child's block";
+    FreeMem(g_childKept, 12);
+    FreePooled(pool, pooled, 100);
+    EXPECT_EQ(host_account_bytes(account), poolHandle + 28);
+    DeletePool(pool);
+    FreeVec(vec);
+    EXPECT_EQ(host_account_blocks(account), 0);
+    EXPECT_EQ(host_account_bytes(account), 0);
+    host_account_close(account);
+    FreeVec(AllocVec(8, MEMF_ANY));
+    APTR after = AllocVec(8, MEMF_ANY);
+    EXPECT_EQ(host_account_blocks(account), 0) << "closed";
+    FreeVec(after);
+    g_backgroundRuns = false;
 }
 
 TEST_F(MemoryTest, MismatchedFreesAreCaughtAndLeaveTheBlock) {
