@@ -10,6 +10,7 @@
 #include "exec/host.h"
 #include "host/platform.h"
 #include "icon_store.h"
+#include "utility/utility.h"
 
 namespace {
 
@@ -164,6 +165,47 @@ IPTR vPutIconTagList(Regs68k* r) {
     return write_file(reinterpret_cast<CONST_STRPTR>(r->a[0]), reinterpret_cast<const DiskObject*>(r->a[1]));
 }
 
+// On this host an icon's colour images are NewIcons images, kept in its tool types from "IM1="
+// on (newicon.library reads them).
+bool has_newicon_images(const DiskObject* icon) {
+    for (char** t = icon->do_ToolTypes; t && *t; ++t)
+        if (std::strncmp(*t, "IM1=", 4) == 0) return true;
+    return false;
+}
+
+IPTR vGetIconTagList(Regs68k* r) {
+    auto name = reinterpret_cast<CONST_STRPTR>(r->a[0]);
+    auto tags = reinterpret_cast<const TagItem*>(r->a[1]);
+    if (!name) {
+        Regs68k d{};
+        d.d[0] = GetTagData(ICONGETA_GetDefaultType, 0, tags);
+        return vGetDefDiskObject(&d);
+    }
+    if (DiskObject* icon = read_icon(info_name(name))) return reinterpret_cast<IPTR>(icon);
+    if (GetTagData(ICONGETA_FailIfUnavailable, TRUE, tags)) return 0;
+    Regs68k d{};
+    d.d[0] = WBPROJECT;
+    return vGetDefDiskObject(&d);
+}
+
+IPTR vIconControlA(Regs68k* r) {
+    auto icon = reinterpret_cast<const DiskObject*>(r->a[0]);
+    if (!icon || !icon_record_of(icon)) return 0;
+    ULONG answered = 0;
+    const TagItem* state = reinterpret_cast<const TagItem*>(r->a[1]);
+    while (const TagItem* tag = NextTagItem(&state)) {
+        auto* answer = reinterpret_cast<ULONG*>(tag->ti_Data);
+        if (!answer) continue;
+        switch (tag->ti_Tag) {
+            case ICONCTRLA_HasColourImages:
+            case ICONCTRLA_HasNewIconImages: *answer = has_newicon_images(icon) ? 1 : 0; break;
+            default: continue;
+        }
+        ++answered;
+    }
+    return answered;
+}
+
 // Planar images need no layout on this host; an icon of this library is always laid out.
 IPTR vLayoutIconA(Regs68k* r) { return r->a[0] ? TRUE : FALSE; }
 
@@ -172,6 +214,7 @@ const HostFunction kFunctions[] = {
     {LVO_FreeDiskObject, vFreeDiskObject},     {LVO_GetDefDiskObject, vGetDefDiskObject},
     {LVO_DeleteDiskObject, vDeleteDiskObject}, {LVO_DupDiskObjectA, vDupDiskObjectA},
     {LVO_PutIconTagList, vPutIconTagList},     {LVO_LayoutIconA, vLayoutIconA},
+    {LVO_GetIconTagList, vGetIconTagList},     {LVO_IconControlA, vIconControlA},
 };
 
 bool init_icon(Library* base) {
@@ -232,6 +275,16 @@ BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* ta
 BOOL LayoutIconA(DiskObject* icon, Screen* screen, const TagItem* tags) {
     if (!new_calls()) return FALSE;
     return (BOOL)call_a0(LVO_LayoutIconA, icon, screen, tags);
+}
+
+DiskObject* GetIconTagList(CONST_STRPTR name, const TagItem* tags) {
+    if (!new_calls()) return nullptr;
+    return reinterpret_cast<DiskObject*>(call_a0(LVO_GetIconTagList, name, tags));
+}
+
+ULONG IconControlA(DiskObject* icon, const TagItem* tags) {
+    if (!new_calls()) return 0;
+    return ULONG(call_a0(LVO_IconControlA, icon, tags));
 }
 
 bool host_icon_encode(const DiskObject* icon, UBYTE** bytes, ULONG* size) {
