@@ -165,8 +165,8 @@ IPTR vPutIconTagList(Regs68k* r) {
     return write_file(reinterpret_cast<CONST_STRPTR>(r->a[0]), reinterpret_cast<const DiskObject*>(r->a[1]));
 }
 
-// On this host an icon's colour images are NewIcons images, kept in its tool types from "IM1="
-// on (newicon.library reads them).
+// An icon's colour images: the colour-icon data of its file, or NewIcons images, kept in its tool
+// types from "IM1=" on (newicon.library reads them).
 bool has_newicon_images(const DiskObject* icon) {
     for (char** t = icon->do_ToolTypes; t && *t; ++t)
         if (std::strncmp(*t, "IM1=", 4) == 0) return true;
@@ -198,6 +198,8 @@ IPTR vIconControlA(Regs68k* r) {
         if (!answer) continue;
         switch (tag->ti_Tag) {
             case ICONCTRLA_HasColourImages:
+                *answer = icon_record_of(icon)->colour_images || has_newicon_images(icon) ? 1 : 0;
+                break;
             case ICONCTRLA_HasNewIconImages: *answer = has_newicon_images(icon) ? 1 : 0; break;
             default: continue;
         }

@@ -303,3 +303,43 @@ TEST_F(PicturesTest, IconsWithColourImagesAreHeldWholeOnBothIconLibraries) {
     DeleteDiskObject("RAM:colour");
     DeleteDiskObject("RAM:plain");
 }
+
+TEST_F(PicturesTest, ColourIconDataInTheIconFileIsHeldWhole) {
+    UWORD planes[] = {0xFF00, 0x00FF};  // 16 x 1, two planes
+    Image normal{0, 0, 16, 1, 2, planes, 3, 0, nullptr};
+    DiskObject icon = icon_of(&normal, nullptr, WBPROJECT);
+    UBYTE* classic = nullptr;
+    ULONG classic_size = 0;
+    ASSERT_TRUE(host_icon_encode(&icon, &classic, &classic_size));
+    const Bytes face = chunk("FACE", bytes({15, 0, 0, 0x11, 0, 5}));
+    const Bytes imag = chunk("IMAG", bytes({0, 1, 1, 0, 0, 1, 0, 15, 0, 5}) + Bytes(16, '\x01') + Bytes(6, '\x7F'));
+    const Bytes whole = form("ICON", face + imag);
+    struct Case {
+        const char* name;
+        Bytes colour;
+        bool held_whole;
+    } cases[] = {
+        {"colour", whole, true},
+        {"cut", whole.substr(0, whole.size() - 4), false},  // the FORM claims more than the file holds
+        {"faceless", form("ICON", imag), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(root_->write_host(std::string("Ram/") + c.name + ".info",
+                                      Bytes((const char*)classic, classic_size) + c.colour));
+        DiskObject* read = GetIconTags((std::string("RAM:") + c.name).c_str(), TAG_DONE);
+        ASSERT_NE(read, nullptr) << c.name << ": the classic part is read whatever follows";
+        ULONG colour = 7, newicon = 7;
+        TagItem queries[] = {{ICONCTRLA_HasColourImages, (IPTR)&colour}, {ICONCTRLA_HasNewIconImages, (IPTR)&newicon},
+                             {TAG_DONE, 0}};
+        EXPECT_EQ(IconControlA(read, queries), 2u);
+        EXPECT_EQ(colour, c.held_whole ? 1u : 0u) << c.name;
+        EXPECT_EQ(newicon, 0u);
+        FreeDiskObject(read);
+        auto* image = static_cast<Image_Data*>(open(std::string("RAM:") + c.name + ".info"));
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ((image->flags & IMAGEF_ICON_OBJECT) != 0, c.held_whole) << c.name;
+        EXPECT_EQ(image->depth, 2);
+        L_CloseImage(image);
+    }
+    FreeVec(classic);
+}

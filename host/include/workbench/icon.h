@@ -58,8 +58,9 @@ enum : ULONG {
 };
 // Queries of IconControlA: each tag's data points at a ULONG that gets the answer (0 or 1).
 enum : ULONG {
-    ICONCTRLA_HasColourImages = 0x8000902Au,   // the icon has colour images beside its planar ones
-    ICONCTRLA_HasNewIconImages = 0x8000904Fu,  // those colour images are NewIcons images
+    ICONCTRLA_HasColourImages = 0x8000902Au,   // the icon has colour images beside its planar ones:
+                                               // colour-icon data in its file, or NewIcons images
+    ICONCTRLA_HasNewIconImages = 0x8000904Fu,  // it has NewIcons images
 };
 
 // Reads "<name>.info"; NULL with IoErr when there is none or it is no valid icon.
