@@ -36,18 +36,8 @@ struct DiskObject {
     LONG do_StackSize;
 };
 
-enum : LONG {
-    LVO_GetDiskObject = -78,
-    LVO_PutDiskObject = -84,
-    LVO_FreeDiskObject = -90,
-    LVO_GetDefDiskObject = -120,
-    LVO_DeleteDiskObject = -138,
-    LVO_DupDiskObjectA = -150,
-    LVO_IconControlA = -156,
-    LVO_GetIconTagList = -174,
-    LVO_PutIconTagList = -180,
-    LVO_LayoutIconA = -192,
-};
+#define HOST_TABLE "icon/icon.def"
+#include "exec/host_offsets.h"
 
 // Tags of GetIconTagList.
 enum : ULONG {
