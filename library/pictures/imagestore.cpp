@@ -325,8 +325,8 @@ BOOL copy_icon_image(Image_Data* image, const Image* data, int state) {
 // Makes an image record from an ILBM or icon file, or from the planes and palette an OpenImageInfo
 // gives. Each call makes a new record with one reference.
 // name: the file, or NULL; info: planes, sizes and palette, or NULL.
-// Returns the record, or NULL when both are missing, the picture cannot be read or has more than
-// eight planes.
+// Returns the record, or NULL when both are missing, the picture cannot be read, has more than
+// eight planes or declares more pixels than its body can hold.
 extern "C" APTR L_OpenImage(char* name, OpenImageInfo* info) {
     const bool named = name && *name;
     if (!named && !info) return nullptr;
