@@ -12,6 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "exec/exec.h"
+#include "host/platform.h"
+#include "libraries/zarn5/install.h"
+#include "testkit/dosroot.h"
+
 extern char** environ;
 
 // Seconds per iteration of every run by name ("BM_x/arg/real_time"); with
@@ -56,3 +61,20 @@ inline int run_program(const std::vector<std::string>& args, const std::string& 
 }
 
 inline bool have_program(const std::string& name) { return run_program({"sh", "-c", "command -v " + name}) == 0; }
+
+// The host platform with a fresh DOS tree and the library open (cybergraphics loaded first, so
+// that the library uses it). Files for the benchmarks go into T:.
+struct BenchPlatform {
+    DosRoot* root = nullptr;
+    Library* cyber = nullptr;
+    Library* zarn = nullptr;
+    BenchPlatform() {
+        host_platform_start();
+        root = new DosRoot();
+        zarn5_install();
+        cyber = OpenLibrary("cybergraphics.library", 0);
+        zarn = OpenLibrary("zarn5.library", 68);
+    }
+    // The host path of T:name.
+    std::string host(const std::string& name) const { return root->host("Ram/T/" + name); }
+};

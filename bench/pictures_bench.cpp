@@ -9,13 +9,9 @@
 
 #include "bench_support.h"
 #include "cybergraphx/cybergraphics.h"
-#include "exec/exec.h"
 #include "graphics/graphics.h"
-#include "host/platform.h"
 #include "libraries/zarn5.h"
-#include "libraries/zarn5/install.h"
 #include "libraries/zarn5/pictures.h"
-#include "testkit/dosroot.h"
 
 namespace {
 
@@ -27,20 +23,8 @@ const Size kSizes[] = {{640, 480}, {1920, 1080}};
 // RGB triples, row by row.
 using Pixels = std::vector<unsigned char>;
 
-struct Platform {
-    DosRoot* root = nullptr;
-    Library* cyber = nullptr;
-    Library* zarn = nullptr;
-    bool tools = false;
-    Platform() {
-        host_platform_start();
-        root = new DosRoot();
-        zarn5_install();
-        cyber = OpenLibrary("cybergraphics.library", 0);  // before the library, which looks for it
-        zarn = OpenLibrary("zarn5.library", 68);
-        tools = have_program("ppmtoilbm") && have_program("ilbmtoppm");
-    }
-    std::string host(const std::string& name) const { return root->host("Ram/T/" + name); }
+struct Platform : BenchPlatform {
+    bool tools = have_program("ppmtoilbm") && have_program("ilbmtoppm");
 };
 
 Platform& platform() {
