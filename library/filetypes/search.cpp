@@ -1,6 +1,6 @@
-// Search in files: the text becomes a byte pattern, then the data is scanned with a restarting
-// compare. Files are read in overlapping windows of one allocation, so a match across a window
-// border is found in the next window without reading anything twice but the overlap.
+// Search in files: the text becomes a byte pattern, then the data is scanned for the first place
+// the restarting compare would find. Files are searched in overlapping windows, so a match
+// across a window border is found in the next window; the windows are served from large reads.
 #include "filetypes/search.h"
 
 #if defined(__SSE2__)
@@ -104,7 +104,7 @@ struct Scan {
     bool matches_at(ULONG at) const {
         for (ULONG i = 0; i < length; ++i) {
             UBYTE c = ignore_case ? upper(data[at + i]) : data[at + i];
-            if (c != pattern[i] && !(wildcard && pattern[i] == '?')) return false;
+            if (c != pattern[i] && literal(i)) return false;
         }
         if (!whole_word) return true;
         if (!is_boundary(at ? data[at - 1] : before)) return false;
@@ -116,7 +116,8 @@ struct Scan {
     // decides).
     bool may_be(UBYTE c, UBYTE want) const { return ignore_case && is_letter(want) ? (c | 0x20) == (want | 0x20) : c == want; }
 
-    // Every place from `from` on, in order, until `found` says stop; false when none did.
+    // Every place, in order, where the data may hold the pattern's literal bytes `first` and
+    // `last`, until `found` says stop; false when it never did.
     template <class Found>
     bool candidates(ULONG first, ULONG last, Found found) const {
         const ULONG last_start = size - length;
