@@ -9,6 +9,7 @@
 #include "filetypes/ftcache_index.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "core/libdata.h"
@@ -29,9 +30,16 @@ namespace {
 
 constexpr ULONG kFirstCapacity = 64;
 
+// Names are folded as strcasecmp folds them: by the C library's lower-case table of the
+// current locale (read directly where the library exposes it, which saves a call a byte).
 ULONG hash_name(const char* name) {
     ULONG h = 2166136261u;
+#if defined(__GLIBC__)
+    const int32_t* lower = *__ctype_tolower_loc();
+    for (const UBYTE* p = (const UBYTE*)name; *p; ++p) h = (h ^ (ULONG)lower[*p]) * 16777619u;
+#else
     for (const UBYTE* p = (const UBYTE*)name; *p; ++p) h = (h ^ (ULONG)tolower(*p)) * 16777619u;
+#endif
     return h;
 }
 
