@@ -80,6 +80,11 @@ MsgPort* dos_DeviceProc(CONST_STRPTR);
 SIPTR dos_DoPkt(MsgPort*, LONG, SIPTR, SIPTR, SIPTR, SIPTR, SIPTR);
 LONG dos_Fault(LONG, CONST_STRPTR, STRPTR, LONG);
 CommandLineInterface* dos_Cli();
+BPTR dos_LoadSeg(CONST_STRPTR);
+void dos_UnLoadSeg(BPTR);
+LONG dos_RunCommand(BPTR, LONG, CONST_STRPTR, LONG);
+BPTR dos_GetProgramDir();
+LONG dos_SystemTagList(CONST_STRPTR, const TagItem*);
 
 static BPTR dos_Lock(CONST_STRPTR n, LONG m) { return do_Lock(n, m); }
 static void dos_UnLock(BPTR l) { do_UnLock(l); }
@@ -176,6 +181,7 @@ const HostFunction g_functions[] = {
     SLOT(StrToLong), SLOT(ParsePattern), SLOT(MatchPattern), SLOT(FreeArgs), SLOT(FilePart),
     SLOT(PathPart), SLOT(AddPart), SLOT(SetVar), SLOT(GetVar), SLOT(DeleteVar), SLOT(FindVar),
     SLOT(ParsePatternNoCase), SLOT(MatchPatternNoCase), SLOT(SameDevice),
+    SLOT(LoadSeg), SLOT(UnLoadSeg), SLOT(RunCommand), SLOT(GetProgramDir), SLOT(SystemTagList),
 };
 #undef SLOT
 
