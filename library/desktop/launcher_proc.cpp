@@ -16,6 +16,8 @@
 #include "desktop/launch.h"
 #include "dos/dos.h"
 #include "dos/dosextens.h"
+#include "dos/dostags.h"
+#include "frame/frame.h"
 #include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/ipc.h"
 #include "libraries/zarn5/notify.h"
@@ -371,9 +373,22 @@ void launch_count_raise(LibData* data) {
     if (data->launch_count++ == 0) __atomic_add_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST);
 }
 
+namespace {
+
+// Runs on a process of its own: an open and a close, which makes the close the last one.
+void complete_last_close() {
+    if (Library* library = OpenLibrary(UserLibName, 0)) CloseLibrary(library);
+}
+
+}  // namespace
+
 void launch_count_lower(LibData* data) {
     if (data->launch_count == 0) return;
-    if (--data->launch_count == 0) __atomic_sub_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST);
+    if (--data->launch_count != 0) return;
+    if (__atomic_sub_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST) != 0) return;
+    // The last close came while programs ran and found the launcher's own open: it is completed
+    // now. Not here: the tear-down waits for the launcher, and this may be the launcher.
+    CreateNewProcTags({{NP_Entry, (IPTR)complete_last_close}, {NP_Name, (IPTR)"ZN_LAST_CLOSE"}});
 }
 
 void launcher_track(LibData* data, LaunchProc* proc) {
