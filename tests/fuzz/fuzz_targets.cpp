@@ -110,3 +110,11 @@ int fuzz_config_chunks(const uint8_t* data, size_t size) {
         L_FreeMemHandle(memory);
     });
 }
+
+int fuzz_hunk_loader(const uint8_t* data, size_t size) {
+    return with_input(data, size, [] {
+        BPTR seglist = LoadSeg(kInput);
+        host_dos_program_of(seglist);
+        UnLoadSeg(seglist);
+    });
+}
