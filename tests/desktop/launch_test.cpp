@@ -319,6 +319,26 @@ TEST_F(Launch, TheProcessPointerAndTheWindowUnderTheMouse) {
     ASSERT_TRUE(eventually([] { return testkit_waiters_waiting() == 1; }));
 }
 
+TEST_F(Launch, ANotificationRecordIsToldWhenTheProgramHasEnded) {
+    IPCData notify{};
+    notify.command_port = CreateMsgPort();
+    Process* process = nullptr;
+    // Answered once started, although the caller asked to wait: the record is told of the end.
+    EXPECT_EQ(L_WB_LaunchNotify((char*)"RAM:Tools/Waiter", nullptr, 1, 4000, nullptr, &process, &notify, 0), TRUE);
+    ASSERT_NE(process, nullptr);
+    ASSERT_TRUE(eventually([] { return testkit_waiters_waiting() == 1; }));
+    EXPECT_EQ(GetMsg(notify.command_port), nullptr);
+    testkit_break_waiters();
+    WaitPort(notify.command_port);
+    auto* msg = (IPCMessage*)GetMsg(notify.command_port);
+    ASSERT_NE(msg, nullptr);
+    EXPECT_EQ(msg->command, IPC_GOT_GOODBYE);
+    EXPECT_EQ(msg->data, (APTR)process);
+    L_IPC_Reply(msg);
+    EXPECT_TRUE(eventually([this] { return launch_count() == 0; }));
+    DeleteMsgPort(notify.command_port);
+}
+
 TEST_F(Launch, ShellStartsAnswerAfterTheCommandOrAtOnce) {
     // Waiting: 1 once the command has ended, whatever it returned.
     EXPECT_EQ(L_CLI_Launch((char*)"Fail", nullptr, 0, 0, 0, 1, 0), TRUE);
