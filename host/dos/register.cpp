@@ -126,6 +126,7 @@ struct Failure {
 std::mutex g_fail_mutex;
 std::array<Failure, SLOTS> g_failures{};
 std::atomic<bool> g_any_failure{false};
+std::atomic<ULONG> g_faults_fired{0};
 
 bool injected_failure(LONG offset, IPTR& result) {
     if (!g_any_failure.load(std::memory_order_relaxed)) return false;
@@ -133,6 +134,7 @@ bool injected_failure(LONG offset, IPTR& result) {
     Failure& f = g_failures[LVO_SLOT(offset)];
     if (f.count <= 0) return false;
     f.count--;
+    g_faults_fired++;
     *here().result2 = f.error;
     result = (IPTR)f.result;
     return true;
@@ -247,6 +249,8 @@ void host_dos_reset_failures() {
     g_failures.fill({});
     g_any_failure.store(false);
 }
+ULONG host_dos_faults_fired() { return g_faults_fired.load(); }
+void host_dos_reset_faults_fired() { g_faults_fired.store(0); }
 
 // The typed functions.
 BPTR Open(CONST_STRPTR name, LONG mode) { return call<BPTR>(LVO_Open, name, mode); }

@@ -90,6 +90,7 @@ std::atomic<bool> g_injecting{false};
 int g_failSkip = 0;
 int g_failCount = 0;
 ULONG g_failSize = 0;
+size_t g_faultsFired = 0;  // injected failures that an allocation actually met
 bool g_inHandlers = false;  // handlers that allocate do not run the handlers again
 
 constexpr ULONG kAttributeFlags = MEMF_PUBLIC | MEMF_CHIP | MEMF_FAST | MEMF_VIRTUAL | MEMF_EXECUTABLE |
@@ -104,12 +105,16 @@ void reportBadFree(const char* what, CONST_APTR address, ULONG size) {
 bool injectedFailure(ULONG size) {
     if (!g_injecting.load(std::memory_order_acquire)) return false;
     std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
-    if (g_failSize && size == g_failSize) return true;
+    if (g_failSize && size == g_failSize) {
+        ++g_faultsFired;
+        return true;
+    }
     if (g_failCount > 0) {
         if (g_failSkip > 0) {
             --g_failSkip;
             return false;
         }
+        ++g_faultsFired;
         --g_failCount;
         g_injecting = g_failCount > 0 || g_failSize != 0;
         return true;
@@ -531,6 +536,16 @@ void host_fail_allocation_size(ULONG size) {
 }
 
 void host_reset_allocation_failures() { exec_private::resetMemoryKnobs(); }
+
+size_t host_allocation_faults_fired() {
+    std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
+    return g_faultsFired;
+}
+
+void host_reset_allocation_faults_fired() {
+    std::lock_guard<exec_private::SpinLock> lock(g_knobLock);
+    g_faultsFired = 0;
+}
 
 LONG host_low_memory(ULONG requestSize, ULONG flags) {
     if (!SysBase) return MEM_DID_NOTHING;

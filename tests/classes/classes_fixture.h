@@ -5,6 +5,7 @@
 #include "intuition/intuition_protos.h"
 
 #include "classes/classreg.h"
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "exec/host.h"
@@ -15,20 +16,18 @@
 class LibraryClasses : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        zarn5_install();
+        test_platform_start({.install = zarn5_install});
+        root_ = &test_dos_root();
         open_library();
     }
     static void TearDownTestSuite() {
         close_library();
-        delete root_;
         root_ = nullptr;
-        host_platform_stop();
+        test_platform_stop();
     }
     // Opens the library, whose first open registers the classes.
     static void open_library() {
-        base_ = OpenLibrary("zarn5.library", 68);
+        base_ = test_open_library();
         ASSERT_NE(base_, nullptr);
         ASSERT_NE(library_classes[0], nullptr);
     }

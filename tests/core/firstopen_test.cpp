@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/fault_sweep.h"
+#include "common/library_suite.h"
 #include "core/libdata.h"
 #include "core/memhandles.h"
 #include "dos/dos.h"
@@ -79,19 +81,8 @@ struct CallRecorder {
     }
 };
 
-class FirstOpen : public ::testing::Test {
+class FirstOpen : public LibraryInstalledSuite {
 protected:
-    static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        ASSERT_TRUE(root_->ok());
-        zarn5_install();
-    }
-    static void TearDownTestSuite() {
-        delete root_;
-        root_ = nullptr;
-        host_platform_stop();
-    }
     void SetUp() override {
         host_reset_knobs();
         host_reset_allocation_failures();
@@ -108,13 +99,11 @@ protected:
         CloseLibrary(&base->ml_Lib);
         ASSERT_TRUE(host_wait_tasks(0, 5000));
     }
-    static MyLibrary* open_zarn() { return reinterpret_cast<MyLibrary*>(OpenLibrary("zarn5.library", 68)); }
+    static MyLibrary* open_zarn() { return reinterpret_cast<MyLibrary*>(test_open_library()); }
     static void set_switch(const char* name, const char* value) {
         ASSERT_NE(SetVar(name, value, -1, GVF_GLOBAL_ONLY), 0) << name;
     }
     static void clear_switch(const char* name) { DeleteVar(name, GVF_GLOBAL_ONLY); }
-
-    static inline DosRoot* root_ = nullptr;
 };
 
 TEST_F(FirstOpen, BuildsTheRecordAndTearsItDown) {
@@ -217,6 +206,31 @@ TEST_F(FirstOpen, LaterFailuresUndoWhatWasSetUp) {
 
     EXPECT_EQ(closed_counts(), before);
     EXPECT_EQ(host_allocated_blocks(), blocks);
+}
+
+// Whichever allocation or DOS call fails during the first open, the open fails and leaves
+// nothing behind, or succeeds whole.
+TEST_F(FirstOpen, EveryFailureDuringTheFirstOpenIsUndone) {
+    MyLibrary* warm = open_zarn();
+    ASSERT_NE(warm, nullptr);
+    close_zarn(warm);
+    const auto before = closed_counts();
+    auto first_open = [&] {
+        MyLibrary* base = open_zarn();
+        sweep_end_faults();  // the sweep is over the open; the close has a test of its own
+        if (base) {
+            EXPECT_NE(base->ml_UserData, nullptr);
+            CloseLibrary(&base->ml_Lib);
+        }
+        EXPECT_TRUE(host_wait_tasks(0, 5000));
+        EXPECT_EQ(zarnlibbase_global, nullptr);
+        EXPECT_EQ(closed_counts(), before);
+        return base != nullptr;
+    };
+    for (FaultKind kind : kEveryFaultKind) {
+        SweepResult result = sweep_faults(kind, first_open);
+        if (kind == FaultKind::AllocationsFromNth) EXPECT_GT(result.failures, 0);
+    }
 }
 
 TEST_F(FirstOpen, StartupSwitches) {

@@ -1,29 +1,11 @@
 #include "desktop_support.h"
+#include "common/platform.h"
 
 #include <thread>
 
+
 namespace {
-
-class DesktopEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        host_platform_start();
-        root_ = new DosRoot();
-        ASSERT_TRUE(root_->ok());
-        zarn5_install();
-    }
-    void TearDown() override {
-        delete root_;
-        root_ = nullptr;
-        host_platform_stop();
-    }
-
-private:
-    DosRoot* root_ = nullptr;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new DesktopEnvironment);
-
+const bool g_platform = test_platform_for_run({.install = zarn5_install});
 }  // namespace
 
 int drain_notifications(MsgPort* port) {

@@ -4,6 +4,7 @@
 
 #include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
 
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "host/platform.h"
@@ -15,17 +16,15 @@
 class DialogsLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        zarn5_install();
-        base_ = OpenLibrary("zarn5.library", 68);
-        ASSERT_NE(base_, nullptr);
+        test_platform_start({.install = zarn5_install, .open_library = true});
+        root_ = &test_dos_root();
+        base_ = test_library();
         testkit_auto_ticks(false);
     }
     static void TearDownTestSuite() {
-        CloseLibrary(base_);
-        delete root_;
-        host_platform_stop();
+        base_ = nullptr;
+        root_ = nullptr;
+        test_platform_stop();
     }
 
     static inline DosRoot* root_ = nullptr;

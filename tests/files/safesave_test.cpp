@@ -1,7 +1,11 @@
 // Safe save: the old file stays until the new one is complete, whatever fails on the way.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <optional>
 
+#include "common/fault_sweep.h"
 #include "exec/exec.h"
 
 #include "files_fixture.h"
@@ -32,6 +36,14 @@ const Bytes kOldFile = form("ZARN", chunk("OLD!", "the user's previous file"));
 
 class SafeSaveTest : public FilesTest {
 protected:
+    // The temporary files of saves whose clean-up could not delete them ("safe..." in T:).
+    void remove_temporary_files() {
+        if (DIR* d = opendir(root_.host("Ram/T").c_str())) {
+            while (dirent* e = readdir(d))
+                if (strncmp(e->d_name, "safe", 4) == 0) unlink(root_.host(std::string("Ram/T/") + e->d_name).c_str());
+            closedir(d);
+        }
+    }
     IFFHandle* open_safe(const std::string& name) {
         std::string p = path(name);
         return L_IFFOpen(p.data(), iff_mode(MODE_NEWFILE, IFFOPEN_SAFE), ID_ZARN);
@@ -163,44 +175,38 @@ TEST_F(SafeSaveTest, AllocationFailureIsAFailedSave) {
     EXPECT_EQ(result, ERROR_NO_FREE_STORE);
     EXPECT_EQ(get("config"), kOldFile);
 }
-// Whichever allocation fails during a save, the file left under the name is either the old one
+// Whichever allocation or DOS call fails during a save, the file left under the name is either the old one
 // or the complete new one, and the result says which; nothing is kept in memory.
 TEST_F(SafeSaveTest, EveryAllocationFailureLeavesOneWholeFile) {
     Cfg_ButtonBank* b = bank();
     ASSERT_EQ(L_SaveButtonBank(b, (char*)"T:reference"), 0);
     const Bytes complete = get("reference");
-    int failed = 0;
-    // One allocation fails, or every allocation from that one on.
-    for (int count : {1, 1000})
-        for (ULONG skip = 0; skip < 24; skip++) {
-            put("config", kOldFile);
-            size_t blocks = host_allocated_blocks();
-            host_fail_allocations(count, skip);
-            LONG result = L_SaveButtonBank(b, (char*)"T:config");
-            host_reset_allocation_failures();
-            EXPECT_EQ(host_allocated_blocks(), blocks) << "allocation " << skip;
-            EXPECT_EQ(get("config"), result == 0 ? complete : kOldFile) << "allocation " << skip << ", result " << result;
-            EXPECT_EQ(listing(), "config reference") << "allocation " << skip;
-            failed += result != 0;
+    auto save = [&] {
+        put("config", kOldFile);
+        LONG result = L_SaveButtonBank(b, (char*)"T:config");
+        EXPECT_EQ(get("config"), result == 0 ? complete : kOldFile) << "result " << result;
+        if (sweep_failing_dos_function() == LVO_DeleteFile) {
+            remove_temporary_files();  // what could not be deleted stays, as on any file system
         }
-    EXPECT_GT(failed, 0);
+        EXPECT_EQ(listing(), "config reference");
+        return result == 0;
+    };
+    // One allocation fails, or every allocation from that one on, or a DOS function.
+    for (FaultKind kind : kEveryFaultKind)
+        EXPECT_GT(sweep_faults(kind, save).failures, 0) << int(kind);
     L_CloseButtonBank(b);
 }
 
-TEST_F(SafeSaveTest, EveryAllocationFailureWhileReadingIsQuiet) {
+TEST_F(SafeSaveTest, EveryFailureWhileOpeningABankIsQuiet) {
     Cfg_ButtonBank* b = bank();
     ASSERT_EQ(L_SaveButtonBank(b, (char*)"T:bank"), 0);
     L_CloseButtonBank(b);
-    int missing = 0;
-    for (ULONG skip = 0; skip < 80; skip++) {
-        size_t blocks = host_allocated_blocks();
-        host_fail_allocations(1, skip);
+    auto open_bank = [] {
         Cfg_ButtonBank* read = L_OpenButtonBank((char*)"T:bank");
-        host_reset_allocation_failures();
-        missing += read == nullptr;
         L_CloseButtonBank(read);
-        EXPECT_EQ(host_allocated_blocks(), blocks) << "allocation " << skip;
-    }
-    EXPECT_GT(missing, 0);
+        return read != nullptr;
+    };
+    for (FaultKind kind : kEveryFaultKind)
+        EXPECT_GT(sweep_faults(kind, open_bank).failures, 0) << int(kind);
 }
 }  // namespace

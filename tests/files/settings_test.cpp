@@ -1,6 +1,7 @@
 // Settings files: the stored 'SETS' record byte by byte, partial and foreign files.
 #include <cstring>
 
+#include "common/fault_sweep.h"
 #include "files_fixture.h"
 
 namespace {
@@ -159,5 +160,19 @@ TEST_F(SettingsTest, FilesThatAreNotSettingsLeaveTheRecordAlone) {
     EXPECT_EQ(L_SaveSettings(nullptr, (char*)"T:x"), -1);
     EXPECT_EQ(L_SaveSettings(&s, nullptr), -1);
     EXPECT_EQ(L_SaveSettings(&s, (char*)""), -1);
+}
+
+TEST_F(SettingsTest, EveryFailureWhileReadingIsAReportedFailure) {
+    put("settings", kSettingsFile);
+    auto read_settings = [this] {
+        CFG_SETS s{};
+        LONG result = read(&s, "settings");
+        if (result == 1) {
+            EXPECT_EQ(s.pad[15], 0xB0B1B2B3u) << "a read that succeeds reads the whole record";
+        }
+        return result == 1;
+    };
+    for (FaultKind kind : kEveryFaultKind)
+        EXPECT_GT(sweep_faults(kind, read_settings).failures, 0) << int(kind);
 }
 }  // namespace

@@ -2,24 +2,19 @@
 
 #include <sys/stat.h>
 
-#include "host/platform.h"
+#include "common/platform.h"
 #include "libraries/zarn5/install.h"
 
 void Filetypes::SetUpTestSuite() {
-    host_platform_start();
-    root_ = new DosRoot(true);
-    ASSERT_TRUE(root_->ok());
-    zarn5_install();
-    base_ = OpenLibrary("zarn5.library", 68);
-    ASSERT_NE(base_, nullptr);
+    test_platform_start({.install = zarn5_install, .open_library = true, .disk_in_df0 = true});
+    root_ = &test_dos_root();
+    base_ = test_library();
 }
 
 void Filetypes::TearDownTestSuite() {
-    if (base_) CloseLibrary(base_);
     base_ = nullptr;
-    delete root_;
     root_ = nullptr;
-    host_platform_stop();
+    test_platform_stop();
 }
 
 void Filetypes::SetUp() {

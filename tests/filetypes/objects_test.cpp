@@ -2,6 +2,7 @@
 // music modules, directories, devices, volumes and disk types.
 #include <cstring>
 
+#include "common/fault_sweep.h"
 #include "datatypes/datatypes.h"
 #include "dos/dosextens.h"
 #include "filetypes/music.h"
@@ -74,12 +75,13 @@ TEST_F(Objects, HandlesGatherWhatProgramsAsk) {
     }
     EXPECT_EQ(L_GetMatchHandle(nullptr), nullptr);
     L_FreeMatchHandle(nullptr);
-    for (int nth = 0; nth < 4; nth++) {
-        host_fail_allocations(1, ULONG(nth));
+    auto match_handle = [] {
         std::string name = "T:pic";
-        if (MatchHandle* handle = L_GetMatchHandle(name.data())) L_FreeMatchHandle(handle);
-        host_reset_allocation_failures();
-    }
+        MatchHandle* handle = L_GetMatchHandle(name.data());
+        if (handle) L_FreeMatchHandle(handle);
+        return handle != nullptr;
+    };
+    for (FaultKind kind : kEveryFaultKind) sweep_faults(kind, match_handle);
 }
 
 TEST_F(Objects, DataTypeTests) {

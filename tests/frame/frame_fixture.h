@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/platform.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "frame/frame.h"
@@ -66,10 +67,4 @@ protected:
     // A library made from the resident tag with a segment list we can recognise.
     static constexpr BPTR kSegList = 0x5E6;
     Library* load_with_seglist() { return InitResident(zarn5_resident(), kSegList); }
-};
-
-// Stops the platform after the last test, so that what exec keeps for loaded libraries is freed.
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { host_platform_stop(); }
 };

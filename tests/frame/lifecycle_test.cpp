@@ -205,5 +205,6 @@ TEST_F(Lifecycle, ConcurrentFirstOpensRunItOnce) {
 TEST(LibraryFile, RunAsProgramFails) { EXPECT_EQ(zarn5_main(), 20); }
 
 namespace {
-[[maybe_unused]] ::testing::Environment* const g_platform = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+// What exec keeps for loaded libraries is freed when the platform stops after the last test.
+const bool g_platform = test_platform_stop_after_run();
 }

@@ -1,11 +1,7 @@
 // Stops the platform after the last test, so that exec's own structures are freed before exit.
+#include "common/platform.h"
 #include "graphics_test.h"
 
 namespace {
-class GraphicsEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { host_platform_start(); }
-    void TearDown() override { host_platform_stop(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new GraphicsEnvironment);
+const bool g_platform = test_platform_stop_after_run(true);
 }  // namespace

@@ -1,4 +1,5 @@
 // Configuration windows: size and font fallback, placement, identity, shared ports.
+#include "common/fault_sweep.h"
 #include "layout_fixture.h"
 #include "core/memhandles.h"
 #include "libraries/gadtools.h"
@@ -271,6 +272,26 @@ TEST_F(LayoutWindows, NoMemoryForTheWindowBeepsAndLeavesNothing) {
     host_reset_allocation_failures();
     EXPECT_EQ(host_intuition_beep_count(screen), beeps + 1);
     EXPECT_EQ(host_allocated_blocks(), blocks);
+}
+
+// Whatever runs short while a window opens, it either opens whole or not at all, with a beep.
+TEST_F(LayoutWindows, EveryFailureWhileOpeningLeavesNothing) {
+    ConfigWindow dims{{0, 0, 20, 5}, {0, 0, 10, 4}};
+    auto open_window = [&] {
+        const ULONG beeps = host_intuition_beep_count(screen);
+        Window* w = open(&dims, ZWF_NoActivate | ZWF_KeyEquivalents | ZWF_TitleGadget);
+        if (!w) {
+            EXPECT_EQ(host_intuition_beep_count(screen), beeps + 1);
+            return false;
+        }
+        EXPECT_NE(window_data(w), nullptr);
+        close(w);
+        return true;
+    };
+    for (FaultKind kind : kEveryFaultKind) {
+        SweepResult result = sweep_faults(kind, open_window);
+        if (kind == FaultKind::AllocationsFromNth) EXPECT_GT(result.failures, 0);
+    }
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "classes/classreg.h"
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "exec/host.h"
@@ -24,18 +25,16 @@
 class LayoutWindows : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        zarn5_install();
-        base_ = OpenLibrary("zarn5.library", 68);
-        ASSERT_NE(base_, nullptr);
+        test_platform_start({.install = zarn5_install, .open_library = true});
+        root_ = &test_dos_root();
+        base_ = test_library();
         ASSERT_NE(library_classes[0], nullptr) << "the first open registers the classes";
         testkit_auto_ticks(false);
     }
     static void TearDownTestSuite() {
-        CloseLibrary(base_);
-        delete root_;
-        host_platform_stop();
+        base_ = nullptr;
+        root_ = nullptr;
+        test_platform_stop();
     }
     void SetUp() override {
         screen = LockPubScreen(nullptr);

@@ -1,17 +1,14 @@
 // locale.library: catalog images and files, the default locale and the library's vectors.
 #include <cstring>
 
+#include "common/platform.h"
 #include "exec/exec.h"
 #include "libraries/locale.h"
 #include "locale_fixture.h"
 
 namespace {
 
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { host_platform_stop(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+const bool g_platform = test_platform_stop_after_run();
 
 const char* const kVersion = "$VER: test.catalog 3.7 (21.12.2026)";
 

@@ -6,25 +6,16 @@
 #include <optional>
 #include <string>
 
+#include "common/platform.h"
 #include "exec/host.h"
 #include "host/platform.h"
 #include "testkit/dosroot.h"
 #include "testkit/locale.h"
 
-// The host libraries these tests use, defined whether or not the platform's start did it.
-inline void define_text_libraries() {
-    host_platform_start();
-    host_utility_register();
-    host_dos_register();
-    host_locale_register();
-    host_timer_register();
-    host_console_register();
-}
-
 class LocaleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        define_text_libraries();
+        test_define_text_libraries();
         dos.emplace();
         ASSERT_TRUE(dos->ok());
         testkit_locale_reset();

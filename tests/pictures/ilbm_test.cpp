@@ -1,4 +1,5 @@
 // Reading ILBM pictures and ANIM brushes, and decoding BODY data into planes and pixels.
+#include "common/fault_sweep.h"
 #include "pictures_fixture.h"
 
 #include <cstring>
@@ -99,6 +100,32 @@ TEST_F(PicturesTest, BodyIsDecodedIntoPlanesAndBitmaps) {
         EXPECT_FALSE(ilbm->flags & ILBMF_BITMAP);
         EXPECT_EQ(ilbm->image.body.size, compression ? 12 : 8);
         L_FreeILBM(ilbm);
+    }
+}
+
+// Whatever fails while a picture is read, the reader gives a picture whose flags tell what it
+// holds, or none.
+TEST_F(PicturesTest, EveryFailureWhileReadingGivesAnHonestPictureOrNone) {
+    std::string name = put_file("sweep.ilbm", small_picture());
+    for (ULONG flags : {ULONG(ILBMREAD_PLANES), ULONG(ILBMREAD_BITMAP | ILBMREAD_PLANES)}) {
+        auto read_picture = [&] {
+            ILBMHandle* ilbm = read(name, flags);
+            if (!ilbm) return false;
+            EXPECT_EQ(ilbm->header.w, 16);
+            // No memory for the image leaves the picture without one, and its flags say so.
+            if (!(ilbm->flags & (ILBMF_PLANES | ILBMF_BITMAP))) {
+                EXPECT_EQ(ilbm->image.planes.planes, nullptr);
+            }
+            if (ilbm->flags & ILBMF_PLANES) {
+                EXPECT_EQ(0, memcmp(ilbm->image.planes.planes[1] + 2, kPlanes[1][1], 2));
+            }
+            L_FreeILBM(ilbm);
+            return true;
+        };
+        for (FaultKind kind : kEveryFaultKind) {
+            SweepResult result = sweep_faults(kind, read_picture);
+            if (kind != FaultKind::NthAllocation) EXPECT_GT(result.failures, 0) << flags;
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 // The image store: records from pictures, ANIM brushes and caller planes, shared by count.
+#include "common/fault_sweep.h"
 #include "pictures_fixture.h"
 
 #include <cstring>
@@ -147,17 +148,19 @@ TEST_F(PicturesTest, CallerPlanesMakeARecord) {
 TEST_F(PicturesTest, FailedOpenLeavesNothingBehind) {
     std::string name = put_file("fail.anim", anim_brush(anhd(5, 1, 2) + op5_delta({bytes({1, 0x81, 0xFF})})));
     const int before = records_listed();
-    APTR image = nullptr;
-    for (int n = 0; n < 200 && !image; ++n) {
-        host_fail_allocations(1, (ULONG)n);
-        image = open(name);
-        host_reset_allocation_failures();
+    auto open_image = [&] {
+        APTR image = open(name);
         if (!image) {
-            EXPECT_EQ(records_listed(), before) << "failure after " << n << " allocations";
+            EXPECT_EQ(records_listed(), before);
+            return false;
         }
+        L_CloseImage(image);
+        return true;
+    };
+    for (FaultKind kind : kEveryFaultKind) {
+        SweepResult result = sweep_faults(kind, open_image);
+        if (kind == FaultKind::AllocationsFromNth) EXPECT_GT(result.failures, 0);
     }
-    ASSERT_NE(image, nullptr);
-    L_CloseImage(image);
     EXPECT_EQ(open("RAM:no such file"), nullptr);
     EXPECT_EQ(records_listed(), before);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "exec/host.h"
@@ -61,12 +62,11 @@ inline Bytes op5_delta(const std::vector<Bytes>& streams) {
 class PicturesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        host_platform_start();
-        root_ = new DosRoot();
-        zarn5_install();
+        test_platform_start({.install = zarn5_install});
+        root_ = &test_dos_root();
         // cybergraphics counts only when it is loaded before the library opens.
         cyber_ = OpenLibrary("cybergraphics.library", 0);
-        base_ = OpenLibrary("zarn5.library", 68);
+        base_ = test_open_library();
         ASSERT_NE(base_, nullptr);
     }
     static void TearDownTestSuite() {
@@ -74,9 +74,8 @@ protected:
         if (base_) CloseLibrary(base_);
         if (cyber_) CloseLibrary(cyber_);
         base_ = cyber_ = nullptr;
-        delete root_;
         root_ = nullptr;
-        host_platform_stop();
+        test_platform_stop();
     }
     void TearDown() override { host_reset_knobs(); }
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/platform.h"
 #include "devices/timer.h"
 #include "dos/dos.h"
 #include "exec/exec.h"
@@ -14,26 +15,13 @@
 
 namespace {
 
-// The host libraries these tests use, defined whether or not the platform's start did it.
-inline void define_text_libraries() {
-    host_platform_start();
-    host_utility_register();
-    host_dos_register();
-    host_locale_register();
-    host_timer_register();
-    host_console_register();
-}
 
-class PlatformEnvironment : public ::testing::Environment {
-public:
-    void TearDown() override { host_platform_stop(); }
-};
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+const bool g_platform = test_platform_stop_after_run();
 
 class TimerDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        define_text_libraries();
+        test_define_text_libraries();
         testkit_clock_virtual();
         port = CreateMsgPort();
         ASSERT_NE(port, nullptr);

@@ -38,6 +38,9 @@ void host_dos_reset_counts();
 // to `error` without doing anything.
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
 void host_dos_reset_failures();
+// How many calls the knob above made fail since the last reset of this count.
+ULONG host_dos_faults_fired();
+void host_dos_reset_faults_fired();
 
 // The clock behind DateStamp and Delay is the platform's one clock (devices/timer.h); a test may
 // put a clock of its own in front of it.

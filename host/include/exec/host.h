@@ -54,6 +54,10 @@ void host_reset_knobs();  // every knob above and the allocation knobs below
 void host_fail_allocations(int count, ULONG fromNth = 0);
 void host_fail_allocation_size(ULONG size);
 void host_reset_allocation_failures();
+// How many allocations the knobs above made fail since the last reset of this count (a knob set
+// but never reached counts nothing).
+size_t host_allocation_faults_fired();
+void host_reset_allocation_faults_fired();
 // Run the low-memory handlers as exec does when memory runs short (each once, in priority order);
 // returns MEM_TRY_AGAIN if any said so, else MEM_ALL_DONE if any said so, else MEM_DID_NOTHING.
 LONG host_low_memory(ULONG requestSize, ULONG flags);
