@@ -375,9 +375,22 @@ void launch_count_raise(LibData* data) {
 
 namespace {
 
-// Runs on a process of its own: an open and a close, which makes the close the last one.
+Library* listed_library() { return (Library*)FindName(&SysBase->LibList, UserLibName); }
+
+// Runs on a process of its own: an open and a close, which makes the close the last one. The open
+// clears a pending expunge, as every open does, so it is asked for again afterwards.
 void complete_last_close() {
-    if (Library* library = OpenLibrary(UserLibName, 0)) CloseLibrary(library);
+    Forbid();
+    Library* listed = listed_library();
+    bool expunge = listed && (listed->lib_Flags & LIBF_DELEXP);
+    Permit();
+    Library* library = OpenLibrary(UserLibName, 0);
+    if (!library) return;
+    CloseLibrary(library);
+    if (!expunge) return;
+    Forbid();
+    if ((listed = listed_library())) RemLibrary(listed);
+    Permit();
 }
 
 }  // namespace

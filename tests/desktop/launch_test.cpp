@@ -438,15 +438,19 @@ TEST_F(Launch, TheLastCloseWaitsForLaunchedPrograms) {
     MyLibrary* library = base;
     CloseLibrary(&base->ml_Lib);
     base = nullptr;
-    // Held: the launcher still runs for the program.
+    RemLibrary(&library->ml_Lib);
+    // Held: the launcher still runs for the program, and the library stays.
     EXPECT_NE(zarnlibbase_global, nullptr);
     EXPECT_EQ(__atomic_load_n(&library->ml_Lib.lib_OpenCnt, __ATOMIC_SEQ_CST), 1);
     EXPECT_NE(launcher_ipc, nullptr);
+    EXPECT_EQ(FindName(&SysBase->LibList, "zarn5.library"), &library->ml_Lib.lib_Node);
     testkit_break_waiters();
-    // Completed once it has ended: the launcher is gone with the rest of the library's state.
+    // Completed once it has ended: the launcher is gone with the rest of the library's state, and
+    // the expunge asked for meanwhile has happened.
     EXPECT_TRUE(eventually([] {
         Forbid();
-        bool gone = launcher_ipc == nullptr && zarnlibbase_global == nullptr;
+        bool gone = launcher_ipc == nullptr && zarnlibbase_global == nullptr &&
+                    FindName(&SysBase->LibList, "zarn5.library") == nullptr;
         Permit();
         return gone;
     }));
