@@ -1,8 +1,6 @@
 // The launcher's side of a start: a Workbench program (words, icon, argument locks, loading along
 // the library's path list, the process and its start-up message) or a Shell command line (the
 // platform's Shell, with an exit routine when the caller waits).
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "desktop/launch.h"
 
 #include <cstring>
@@ -11,6 +9,7 @@
 #include "dos/dos.h"
 #include "dos/dosextens.h"
 #include "dos/dostags.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/ipc.h"
 #include "libraries/zarn5/timers.h"
 #include "workbench/icon.h"

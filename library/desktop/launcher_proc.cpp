@@ -2,8 +2,6 @@
 // caller's call: launched programs coming back, error requesters nobody waits on, the DOS-list
 // poll, the ageing of removed application entries, the low-memory notification, and the
 // clipboard and key-name work handed over by Intuition's input task.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "desktop/launcher_proc.h"
 
 #include <algorithm>
@@ -17,7 +15,7 @@
 #include "dos/dos.h"
 #include "dos/dosextens.h"
 #include "dos/dostags.h"
-#include "frame/frame.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/ipc.h"
 #include "libraries/zarn5/notify.h"
@@ -375,7 +373,7 @@ void launch_count_raise(LibData* data) {
 
 namespace {
 
-Library* listed_library() { return (Library*)FindName(&SysBase->LibList, UserLibName); }
+Library* listed_library() { return (Library*)FindName(&SysBase->LibList, ZARN5_NAME); }
 
 // Runs on a process of its own: an open and a close, which makes the close the last one. The open
 // clears a pending expunge, as every open does, so it is asked for again afterwards.
@@ -384,7 +382,7 @@ void complete_last_close() {
     Library* listed = listed_library();
     bool expunge = listed && (listed->lib_Flags & LIBF_DELEXP);
     Permit();
-    Library* library = OpenLibrary(UserLibName, 0);
+    Library* library = OpenLibrary(ZARN5_NAME, 0);
     if (!library) return;
     CloseLibrary(library);
     if (!expunge) return;

@@ -19,6 +19,7 @@
 #include "desktop/desktop_private.h"
 #include "desktop/patch_bodies.h"
 #include "exec/exec.h"
+#include "exec/semaphore_hold.h"
 
 namespace {
 
@@ -151,39 +152,30 @@ void patch_drop_record(LibData* data) {
 void L_WB_Install_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return;
-    ObtainSemaphore(&data->wb_data.patch_lock);
-    if (data->wb_data.patch_count != 0) {
-        ReleaseSemaphore(&data->wb_data.patch_lock);
-        return;
-    }
+    SemaphoreHold hold(&data->wb_data.patch_lock);
+    if (data->wb_data.patch_count != 0) return;
     if (APTR* adopted = g_in_force.load()) {
         // An earlier record's removal failed: its replacements are still in force.
         data->wb_data.old_function = adopted;
         data->wb_data.patch_count = 1;
-        ReleaseSemaphore(&data->wb_data.patch_lock);
         return;
     }
     auto* saved = static_cast<APTR*>(AllocVec(sizeof(APTR) * WB_PATCH_COUNT, MEMF_CLEAR | MEMF_PUBLIC));
-    if (!saved) {
-        ReleaseSemaphore(&data->wb_data.patch_lock);
-        return;
-    }
+    if (!saved) return;
     Forbid();
     install_rows(data, saved);
     Permit();
     data->wb_data.old_function = saved;
     g_in_force = saved;
     data->wb_data.patch_count = 1;
-    ReleaseSemaphore(&data->wb_data.patch_lock);
 }
 
 BOOL L_WB_Remove_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return TRUE;
-    ObtainSemaphore(&data->wb_data.patch_lock);
+    SemaphoreHold hold(&data->wb_data.patch_lock);
     if (data->wb_data.patch_count != 1) {
         if (data->wb_data.patch_count > 0) --data->wb_data.patch_count;
-        ReleaseSemaphore(&data->wb_data.patch_lock);
         return TRUE;
     }
     APTR* saved = data->wb_data.old_function;
@@ -195,7 +187,7 @@ BOOL L_WB_Remove_Patch() {
         data->wb_data.old_function = nullptr;
         data->wb_data.patch_count = 0;
     }
-    ReleaseSemaphore(&data->wb_data.patch_lock);
+    hold.release();
     if (!removed) return FALSE;
     // A body that found the record before the vectors went back may still be reading it.
     wait_for_record_users();

@@ -185,7 +185,7 @@ const TagItem* const libInterfaces[] = {lib_managerTags, mainTags, nullptr};
 
 Library* LibInit(Library* library, BPTR segList, ExecBase* exec) {
     zarn_SysBase = exec;
-    InitDebug();
+    InitDebug(zarn_frame::id_string());
     zarn_IExec = exec ? GetInterface(&exec->LibNode, "main", 1, nullptr) : nullptr;
 
     zarn_NewlibBase = OpenLibrary(kRuntimeName, kRuntimeVersion);

@@ -1,5 +1,3 @@
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "dos/dos.h"
 #include "dos/var.h"
 #include "dos/dosextens.h"
+#include "intuition/intuition_protos.h"
 #include "workbench/icon.h"
 #include "workbench/workbench.h"
 

@@ -22,8 +22,10 @@ enum : LONG {
     LVO_OpenWindowTagList = -606,
 };
 
-// The intuition base once the platform has made it (NULL before the first OpenLibrary).
-extern IntuitionBase* host_IntuitionBase;
+// The intuition base once the platform has made it (NULL before the first OpenLibrary). Its type
+// is named in full, as in every header: a program's own base variable called IntuitionBase hides
+// the bare type name.
+extern struct IntuitionBase* host_IntuitionBase;
 
 // A tag list built from a list of words (tag, data, ..., TAG_DONE), for the tag-list functions'
 // list-of-words forms.
