@@ -164,6 +164,14 @@ TEST_F(Launch, ANameIsSplitIntoWords) {
     for (const Words& c : cases) EXPECT_EQ(launcher_parse(c.name), c.words) << c.name;
 }
 
+TEST_F(Launch, ALoginPacketLosesItsPasswordBeforeItGoes) {
+    char name[] = "user", password[] = "secret";
+    LoginPkt login = {nullptr, name, password};
+    wipe_login(&login);
+    EXPECT_EQ(std::string(password, sizeof(password)), std::string(sizeof(password), '\0'));
+    EXPECT_STREQ(name, "user");
+}
+
 TEST_F(Launch, StackSizes) {
     DiskObject icon{};
     const struct {
