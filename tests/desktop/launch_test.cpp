@@ -124,19 +124,34 @@ protected:
         return count;
     }
     UWORD open_count() { return __atomic_load_n(&base->ml_Lib.lib_OpenCnt, __ATOMIC_SEQ_CST); }
+    // Once closed, one more pass: the pass that closed a prompt also restarted its timer.
     bool requesters_closed() {
-        return eventually([this] {
+        bool closed = eventually([this] {
             ping();
             Forbid();
             bool empty = IsListEmpty((List*)&data->error_list);
             Permit();
             return empty;
         });
+        ping();
+        return closed;
     }
     bool requesters_shown(ULONG count) {
         return eventually([this, count] {
             ping();
             return testkit_sysreq_count() >= count;
+        });
+    }
+    // A waiting start's prompt timer runs once the launcher has finished the start (it starts the
+    // timer under launch_lock).
+    bool prompt_timer_running() {
+        return eventually([this] {
+            ObtainSemaphoreShared(&data->launch_lock);
+            bool running = false;
+            for (Node* n = (Node*)data->launch_list.mlh_Head; n->ln_Succ; n = n->ln_Succ)
+                running |= ((LaunchProc*)n)->timeout != nullptr;
+            ReleaseSemaphore(&data->launch_lock);
+            return running;
         });
     }
     std::string last_report() {
@@ -270,6 +285,10 @@ TEST_F(Launch, TheWaitPromptFollowsTheClock) {
     auto caller = std::make_unique<TestTask>("caller", [&result] {
         result = L_WB_Launch((char*)"RAM:Tools/Waiter", nullptr, LAUNCH_WAIT_PROMPT);
     });
+    struct EndTheProgramFirst {
+        ~EndTheProgramFirst() { testkit_break_waiters(); }
+    } end_the_program_first;  // so a failed step does not leave the caller waiting for good
+    ASSERT_TRUE(prompt_timer_running());
     ASSERT_TRUE(eventually([] { return testkit_waiters_waiting() == 1; }));
     testkit_clock_advance(5);
     ping();
@@ -301,6 +320,7 @@ TEST_F(Launch, TheWaitPromptFollowsTheClock) {
     caller = std::make_unique<TestTask>("caller", [&result] {
         result = L_WB_Launch((char*)"RAM:Tools/Waiter", nullptr, LAUNCH_WAIT_PROMPT);
     });
+    ASSERT_TRUE(prompt_timer_running());
     ASSERT_TRUE(eventually([] { return testkit_waiters_waiting() == 1; }));
     testkit_clock_advance(6);
     ASSERT_TRUE(requesters_shown(3));
@@ -406,7 +426,8 @@ TEST_F(Launch, CountsBeforeDuringAndAfterEachKindOfStart) {
         std::atomic<int> result{-1};
         TestTask caller("caller", [&] { result = k.start(); });
         ASSERT_TRUE(eventually([] { return testkit_waiters_waiting() == 1; })) << k.what;
-        EXPECT_EQ(launch_count(), k.counted ? 1u : 0u) << k.what;
+        // A Workbench program may run before the launcher has finished its start.
+        EXPECT_TRUE(eventually([&] { return launch_count() == (k.counted ? 1u : 0u); })) << k.what;
         EXPECT_EQ(open_count(), opens + (k.counted ? 1 : 0)) << k.what;
         testkit_break_waiters();
         caller.join();
@@ -443,6 +464,7 @@ TEST_F(Launch, TwoHundredStartsOfEachKindLeaveNothing) {
 TEST_F(Launch, TheLastCloseWaitsForLaunchedPrograms) {
     ASSERT_EQ(L_WB_Launch((char*)"RAM:Tools/Waiter", nullptr, 0), TRUE);
     ASSERT_TRUE(eventually([] { return testkit_waiters_waiting() == 1; }));
+    ASSERT_TRUE(eventually([this] { return launch_count() == 1; }));
     MyLibrary* library = base;
     CloseLibrary(&base->ml_Lib);
     base = nullptr;
