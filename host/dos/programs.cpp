@@ -26,8 +26,6 @@ std::map<std::string, HostProgramEntry>& table() {
     return programs;
 }
 
-template <typename R> R call(LONG offset, Regs68k& regs) { return (R)CallLVO(host_dos_base(), offset, regs); }
-
 }  // namespace
 
 bool host_dos_register_program(CONST_STRPTR name, HostProgramEntry entry) {
@@ -90,29 +88,3 @@ LONG dos_RunCommand(BPTR seglist, LONG stack, CONST_STRPTR arguments, LONG lengt
 }
 
 BPTR dos_GetProgramDir() { return here().process ? here().process->pr_HomeDir : 0; }
-
-BPTR LoadSeg(CONST_STRPTR name) {
-    Regs68k regs{};
-    regs.d[1] = (IPTR)name;
-    return call<BPTR>(LVO_LoadSeg, regs);
-}
-
-void UnLoadSeg(BPTR seglist) {
-    Regs68k regs{};
-    regs.d[1] = (IPTR)seglist;
-    call<IPTR>(LVO_UnLoadSeg, regs);
-}
-
-LONG RunCommand(BPTR seglist, LONG stack, CONST_STRPTR arguments, LONG length) {
-    Regs68k regs{};
-    regs.d[1] = (IPTR)seglist;
-    regs.d[2] = (IPTR)(SIPTR)stack;
-    regs.d[3] = (IPTR)arguments;
-    regs.d[4] = (IPTR)(SIPTR)length;
-    return (LONG)call<SIPTR>(LVO_RunCommand, regs);
-}
-
-BPTR GetProgramDir() {
-    Regs68k regs{};
-    return call<BPTR>(LVO_GetProgramDir, regs);
-}

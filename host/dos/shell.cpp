@@ -298,10 +298,3 @@ LONG dos_SystemTagList(CONST_STRPTR command, const TagItem* tags) {
     FreeVec(job);
     return result;
 }
-
-LONG SystemTagList(CONST_STRPTR command, const TagItem* tags) {
-    Regs68k regs{};
-    regs.d[1] = (IPTR)command;
-    regs.d[2] = (IPTR)tags;
-    return (LONG)(SIPTR)CallLVO(host_dos_base(), LVO_SystemTagList, regs);
-}

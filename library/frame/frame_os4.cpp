@@ -15,7 +15,7 @@
 #include "interfaces/zarn5.h"
 #include "libraries/zarn5/install.h"
 
-using namespace zarn_regs;
+using namespace regs68k;
 
 // The exec base and its interface, and the runtime library the frame keeps open while loaded.
 ExecBase* zarn_SysBase = nullptr;

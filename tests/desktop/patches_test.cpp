@@ -366,7 +366,9 @@ IPTR module_entry(Regs68k* regs) {
     ++g_module.calls;
     return 77;
 }
-const HostFunction kModuleFunctions[] = {{-30, module_entry}};
+// The icon module's one function, in its first slot.
+enum : LONG { LVO_ModuleEntry = SLOT_LVO(4) };
+const HostFunction kModuleFunctions[] = {{LVO_ModuleEntry, module_entry}};
 const HostLibraryDef kIconModule = {"icon.module", 1, 0, sizeof(Library), false, kModuleFunctions, 1,
                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 

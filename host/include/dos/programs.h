@@ -13,15 +13,6 @@
 struct TagItem;
 struct WBStartup;
 
-// Jump-table offsets (the platform's own numbers).
-enum : LONG {
-    LVO_LoadSeg = -150,
-    LVO_UnLoadSeg = -156,
-    LVO_RunCommand = -504,
-    LVO_GetProgramDir = -600,
-    LVO_SystemTagList = -606,
-};
-
 // The segment list of a hunk file, or 0 (IoErr: ERROR_OBJECT_NOT_FOUND, ERROR_BAD_HUNK for a
 // malformed file, ERROR_NO_FREE_STORE).
 BPTR LoadSeg(CONST_STRPTR name);
