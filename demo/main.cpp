@@ -23,6 +23,8 @@ void launch_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
+void popup_demo();
+void gadgets_demo();
 
 namespace {
 
@@ -78,7 +80,9 @@ int main(int argc, char** argv) {
     files_demo();
     config_demo();
     layout_demo();
+    gadgets_demo();
     if (desktop_demo) desktop_demo();
+    popup_demo();
     if (launch_demo) launch_demo();
     CloseLibrary(zarn);
 
