@@ -22,6 +22,7 @@ void desktop_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
+void popup_demo();
 void gadgets_demo();
 
 namespace {
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     layout_demo();
     gadgets_demo();
     if (desktop_demo) desktop_demo();
+    popup_demo();
     CloseLibrary(zarn);
 
     int result = display_demo ? display_demo() : 0;
