@@ -1,6 +1,8 @@
 // icon.library on the host: reading, writing and deleting "<name>.info" files, default icons,
 // and the version 44 calls. Every function sits in the jump table; the typed wrappers call
 // through it, so a replaced PutDiskObject or DeleteDiskObject is seen by every caller.
+#include "intuition/intuitionbase.h"
+#include "intuition/intuition_protos.h"
 #include "workbench/icon.h"
 
 #include <cstring>
@@ -12,6 +14,8 @@
 #include "host/platform.h"
 #include "icon_store.h"
 #include "utility/utility.h"
+#include "graphics/graphics.h"
+#include "workbench/iconlayout.h"
 
 namespace {
 
@@ -130,7 +134,10 @@ bool new_calls() { return g_base && g_base->lib_Version >= kNewCallsVersion; }
 DiskObject* icon_GetDiskObject(CONST_STRPTR name) { return name ? read_icon(info_name(name)) : nullptr; }
 
 void icon_FreeDiskObject(DiskObject* icon) {
-    if (icon) icon_record_free(icon_record_of(icon));
+    IconRecord* rec = icon ? icon_record_of(icon) : nullptr;
+    if (!rec) return;
+    icon_drop_layout(rec);
+    icon_record_free(rec);
 }
 
 DiskObject* icon_GetDefDiskObject(LONG type) {
@@ -191,8 +198,63 @@ ULONG icon_IconControlA(DiskObject* icon, const TagItem* tags) {
     return answered;
 }
 
-// Planar images need no layout on this host; an icon of this library is always laid out.
-BOOL icon_LayoutIconA(DiskObject* icon, struct Screen*, const TagItem*) { return icon ? TRUE : FALSE; }
+namespace {
+
+bool screen_is_open(Screen* screen) {
+    if (!host_IntuitionBase || !screen) return false;
+    bool found = false;
+    ULONG lock = LockIBase(0);
+    for (Screen* s = host_IntuitionBase->FirstScreen; s; s = s->NextScreen)
+        if (s == screen) found = true;
+    UnlockIBase(lock);
+    return found;
+}
+
+}  // namespace
+
+void icon_drop_layout(IconRecord* rec) {
+    if (!rec->layout_screen) return;
+    // Pens go back only to a colour map that still exists.
+    const bool open = screen_is_open(rec->layout_screen);
+    for (int s = 0; s < 2; ++s) {
+        if (!rec->laid_out[s]) continue;
+        Gadget& gadget = rec->object.do_Gadget;
+        APTR& render = s == 0 ? gadget.GadgetRender : gadget.SelectRender;
+        if (render == rec->laid_out[s]) render = rec->planar_render[s];
+        host_free_laid_out(rec->laid_out[s], open);
+        rec->laid_out[s] = nullptr;
+    }
+    rec->layout_screen = nullptr;
+}
+
+// The colour images are drawn in pens of the screen and shown by the render pointers; the planar
+// images of an icon without colour images stay as they are. A NULL screen gives the layout back.
+BOOL icon_LayoutIconA(DiskObject* icon, struct Screen* screen, const TagItem*) {
+    IconRecord* rec = icon ? icon_record_of(icon) : nullptr;
+    if (!rec) return FALSE;
+    icon_drop_layout(rec);
+    if (!screen || !rec->colour_images) return TRUE;
+    Image* laid[2] = {};
+    for (ULONG s = 0; s < rec->colour_images && s < 2; ++s) {
+        const ColourImage& c = rec->colour[s];
+        if (!(laid[s] = host_layout_chunky(c.pixels, c.width, c.height, c.palette, c.colours, c.transparent, screen,
+                                           PRECISION_ICON))) {
+            host_free_laid_out(laid[0], true);
+            SetIoErr(ERROR_NO_FREE_STORE);
+            return FALSE;
+        }
+    }
+    Gadget& gadget = icon->do_Gadget;
+    rec->planar_render[0] = gadget.GadgetRender;
+    rec->planar_render[1] = gadget.SelectRender;
+    rec->laid_out[0] = laid[0];
+    rec->laid_out[1] = laid[1];
+    rec->layout_screen = screen;
+    gadget.GadgetRender = laid[0];
+    // The colour form of an icon without a selected colour image has no selected image.
+    gadget.SelectRender = laid[1];
+    return TRUE;
+}
 
 namespace {
 struct IconCalls : host_table::DefaultCalls {

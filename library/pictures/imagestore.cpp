@@ -255,6 +255,10 @@ void drop_remapped_form(Image_Data* image) {
 
 }  // namespace
 
+bool held_by_icon_library(const Image_Data* image) {
+    return (image->flags & IMAGEF_ICON_OBJECT) && image->new_diskobj && new_icon_library();
+}
+
 void init_image_store() {
     NewList(&image_list);
     InitSemaphore(&image_lock);
@@ -286,7 +290,7 @@ Image_Data* new_image(WORD width, WORD height, WORD depth) {
 
 void free_image(Image_Data* image) {
     if (!image) return;
-    if ((image->flags & IMAGEF_ICON_OBJECT) && new_icon_library()) {
+    if (held_by_icon_library(image)) {
         if (image->node.ln_Name) L_FreeMemH(image->node.ln_Name);
         L_FreeMemH(image->planes[0]);
         FreeDiskObject(static_cast<DiskObject*>(image->new_diskobj));

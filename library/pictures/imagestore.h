@@ -16,5 +16,7 @@ void init_image_store();
 Image_Data* new_image(WORD width, WORD height, WORD depth);
 // Frees a record that is no longer in the list. Call with image_lock held.
 void free_image(Image_Data* image);
+// An icon held whole as a DiskObject of icon.library 44 or newer (not a NewIcons object).
+bool held_by_icon_library(const Image_Data* image);
 // Copies an Intuition Image's planes into `state` of the record; FALSE when a plane cannot be had.
 BOOL copy_icon_image(Image_Data* image, const Image* data, int state);

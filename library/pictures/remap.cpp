@@ -1,16 +1,20 @@
 // Remapping image records to a screen's pens: pens obtained from the screen's colour map and
-// recorded in the caller's ImageRemap, and the picture drawn once more in those pens.
+// recorded in the caller's ImageRemap, and the picture drawn once more in those pens. Icons held
+// whole are laid out by their icon library instead.
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
 
 #include "core/libdata.h"
+#include "exec/semaphore_hold.h"
 #include "graphics/graphics.h"
 #include "intuition/screens.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/pictures.h"
 #include "pictures/decoders.h"
 #include "pictures/imagestore.h"
+#include "workbench/icon.h"
+#include "workbench/newicon.h"
 
 namespace {
 
@@ -149,6 +153,63 @@ bool remap_state(RemapJob& job, int state) {
     return true;
 }
 
+// icon.library lays the icon out for the screen; its render images are then the remapped form.
+bool lay_out_icon(Image_Data* image, Screen* screen) {
+    auto* icon = static_cast<DiskObject*>(image->new_diskobj);
+    if (!LayoutIconA(icon, screen, nullptr)) return false;
+    const auto* normal = static_cast<Image*>(icon->do_Gadget.GadgetRender);
+    if (!normal || normal->Depth <= 0) return false;
+    auto* selected = static_cast<Image*>(icon->do_Gadget.SelectRender);
+    image->remap_image[0] = const_cast<Image*>(normal);
+    image->remap_image[1] = selected;
+    image->width = (UWORD)normal->Width;
+    image->height = (UWORD)normal->Height;
+    image->depth = (UWORD)normal->Depth;
+    image->remap_depth = normal->Depth;
+    // The laid-out icon decides the states: without a select image there is one.
+    if (selected) image->flags |= IMAGEF_SELECTED;
+    else image->flags &= (UWORD)~IMAGEF_SELECTED;
+    return true;
+}
+
+void free_remapped_icon_images(Image_Data* image, Screen* screen) {
+    for (Image*& remapped : image->remap_image) {
+        if (remapped) FreeRemappedImage(remapped, screen);
+        remapped = nullptr;
+    }
+}
+
+// newicon.library remaps each chunky image on its own.
+bool remap_new_icon(Image_Data* image, Screen* screen) {
+    auto* ndo = static_cast<NewDiskObject*>(image->new_diskobj);
+    Image* normal = ndo->ndo_NormalImage ? RemapChunkyImage(ndo->ndo_NormalImage, screen) : nullptr;
+    if (!normal) return false;
+    image->remap_image[0] = normal;
+    short depth = normal->Depth;
+    if (ndo->ndo_SelectedImage) {
+        if (Image* selected = RemapChunkyImage(ndo->ndo_SelectedImage, screen)) {
+            image->remap_image[1] = selected;
+            depth = std::max<short>(depth, selected->Depth);
+        }
+    }
+    image->remap_depth = depth;
+    return true;
+}
+
+BOOL remap_icon_object(Image_Data* image, Screen* screen, ImageRemap* remap) {
+    SemaphoreHold hold(&image->lock, SemaphoreHold::Exclusive);
+    if (image->remap_count > 0) {
+        image->remap_count++;
+        return TRUE;
+    }
+    const bool done = held_by_icon_library(image) ? lay_out_icon(image, screen) : remap_new_icon(image, screen);
+    if (!done) return FALSE;
+    remap->ir_Screen = screen;
+    image->remap_info = remap;
+    image->remap_count++;
+    return TRUE;
+}
+
 }  // namespace
 
 // Obtains pens for the image's colours on the screen and remaps its planes.
@@ -157,13 +218,12 @@ bool remap_state(RemapJob& job, int state) {
 // already match); FALSE when it cannot be remapped.
 extern "C" BOOL L_RemapImage(Image_Data* image, Screen* screen, ImageRemap* remap) {
     if (!image || !screen || !remap || !GfxBase || GfxBase->lib_Version < 39) return FALSE;
-    // Icons held whole are laid out by the icon library, which this host does not offer.
-    if (image->new_diskobj) return FALSE;
+    // One remap serves one screen: its pens belong to that screen's colour map.
+    if (remap->ir_Screen && remap->ir_Screen != screen) return FALSE;
+    if (image->new_diskobj) return remap_icon_object(image, screen, remap);
     if (!(image->flags & IMAGEF_ILBM) || !image->ilbm || !image->ilbm->palette) return FALSE;
     if ((image->ilbm->palette[0] >> 16) == 0) return FALSE;   // a table without colours
     if (keeps_own_pens(image->node.ln_Name)) return FALSE;
-    // One remap serves one screen: its pens belong to that screen's colour map.
-    if (remap->ir_Screen && remap->ir_Screen != screen) return FALSE;
 
     const ULONG colours = 1u << image->depth;
     auto* table = (UWORD*)AllocVec(colours * sizeof(UWORD), MEMF_CLEAR);
@@ -198,12 +258,16 @@ extern "C" BOOL L_RemapImage(Image_Data* image, Screen* screen, ImageRemap* rema
 
 // Drops one remap reference; the last frees the remapped form. The pens stay with the remap.
 // image: the image; remap: the remap.
-extern "C" void L_FreeRemapImage(Image_Data* image, ImageRemap*) {
+extern "C" void L_FreeRemapImage(Image_Data* image, ImageRemap* remap) {
     if (!image || image->remap_count == 0) return;
     ObtainSemaphore(&image->lock);
     if (image->remap_count > 0 && --image->remap_count == 0) {
-        free_remap_planes(image, 0);
-        if (image->flags & IMAGEF_SELECTED) free_remap_planes(image, 1);
+        // An icon laid out by icon.library keeps its layout until it is freed.
+        if (!held_by_icon_library(image)) {
+            free_remap_planes(image, 0);
+            if (image->flags & IMAGEF_SELECTED) free_remap_planes(image, 1);
+            free_remapped_icon_images(image, remap ? remap->ir_Screen : nullptr);
+        }
         image->remap_depth = 0;
     }
     ReleaseSemaphore(&image->lock);

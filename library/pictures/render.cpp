@@ -11,6 +11,7 @@
 #include "libraries/zarn5/pictures.h"
 #include "pictures/decoders.h"
 #include "utility/utility.h"
+#include "intuition/intuition.h"
 
 namespace {
 
@@ -159,6 +160,19 @@ void blit_staged(RastPort* rp, const Placement& at, const UBYTE* mask, const Ima
     SetWriteMask(rp, saved);
 }
 
+// A remapped icon image's data are 16-bit words, planes one after the other; a BitMap's planes are
+// bytes in the platform's order. A chip copy in that order, or NULL.
+PLANEPTR icon_image_planes(const Image* data, int depth) {
+    const ULONG words = (ULONG)(data->Width + 15) / 16 * (ULONG)data->Height * (ULONG)depth;
+    auto* planes = (PLANEPTR)AllocVec(words > 0 ? words * 2 : 1, MEMF_CHIP);
+    if (!planes) return nullptr;
+    for (ULONG i = 0; i < words; ++i) {
+        planes[2 * i] = (UBYTE)(data->ImageData[i] >> 8);
+        planes[2 * i + 1] = (UBYTE)data->ImageData[i];
+    }
+    return planes;
+}
+
 }  // namespace
 
 // Draws the image's normal or selected state at left, top, with the tags' options: the state, the
@@ -197,7 +211,17 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
     const bool remapped = image->remap_depth > 0;
     PLANEPTR* own = image->planes[state];
     Staging staging;
-    if (remapped) {
+    PLANEPTR icon_planes = nullptr;
+    if (remapped && (image->flags & IMAGEF_ICON_OBJECT)) {
+        // The state's own image, with its own depth (the record's is the deepest state's).
+        const Image* data = image->remap_image[state];
+        if (!data || !data->ImageData || data->Width != image->width || data->Height != image->height) return result;
+        const int depth = std::min<int>(data->Depth, rp_depth);
+        if (depth > 0 && !(icon_planes = icon_image_planes(data, depth))) return result;
+        const size_t plane_size = (size_t)bm.BytesPerRow * image->height;
+        for (int i = 0; i < depth; ++i) bm.Planes[i] = icon_planes + plane_size * i;
+        usable = true;
+    } else if (remapped) {
         for (int i = 0; i < std::min<int>(image->remap_depth, rp_depth); ++i) bm.Planes[i] = image->remap_planes[state][i];
         usable = true;
     } else if (!own[0]) {
@@ -274,5 +298,6 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
     if (mask) FreeVec(mask);
     if (staging.plane) FreeVec(staging.plane);
     if (scaled) L_DisposeBitMap(scaled);
+    if (icon_planes) FreeVec(icon_planes);
     return result;
 }

@@ -4,6 +4,8 @@
 
 #include "appicons_support.h"
 #include "dos/dos.h"
+#include "intuition/intuition_protos.h"
+#include "intuition/screens.h"
 #include "exec/host.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/icons.h"
@@ -241,7 +243,9 @@ TEST_F(OldIcons, NewIconsAreWrittenOnceToldAndRemapped) {
     ASSERT_NE(back, nullptr);
     FreeDiskObject(back);
 
-    Screen* screen = (Screen*)&sample;
+    // Remapped images are drawn in pens of the screen's colour map.
+    Screen* screen = OpenScreenTags(nullptr, SA_Depth, 4, SA_Width, 64, SA_Height, 48, SA_Quiet, TRUE, TAG_DONE);
+    ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(L_RemapIcon(icon, screen, 0));
     EXPECT_FALSE(L_RemapIcon(icon, screen, 0));  // already remapped
     EXPECT_NE(icon->do_Gadget.GadgetRender, ndo->ndo_StdObject->do_Gadget.GadgetRender);
@@ -250,6 +254,7 @@ TEST_F(OldIcons, NewIconsAreWrittenOnceToldAndRemapped) {
     EXPECT_FALSE(L_RemapIcon(icon, screen, 1));
     EXPECT_EQ(icon->do_Gadget.GadgetRender, ndo->ndo_StdObject->do_Gadget.GadgetRender);
     EXPECT_EQ(host_newicon_live_images(), 0u);
+    EXPECT_TRUE(CloseScreen(screen));
 
     L_SetNewIconsFlags(ZNIF_NibFlag0 | ZNIF_NibFlag2, 8);
     auto* nib = (NewIconsBase*)data->new_icon_base;

@@ -314,7 +314,7 @@ TEST_F(PicturesTest, ColourIconDataInTheIconFileIsHeldWhole) {
     ULONG classic_size = 0;
     ASSERT_TRUE(host_icon_encode(&icon, &classic, &classic_size));
     const Bytes face = chunk("FACE", bytes({15, 0, 0, 0x11, 0, 5}));
-    const Bytes imag = chunk("IMAG", bytes({0, 1, 1, 0, 0, 1, 0, 15, 0, 5}) + Bytes(16, '\x01') + Bytes(6, '\x7F'));
+    const Bytes imag = chunk("IMAG", bytes({0, 1, 3, 0, 0, 1, 0, 15, 0, 5}) + Bytes(16, '\x01') + Bytes(6, '\x7F'));
     const Bytes whole = form("ICON", face + imag);
     struct Case {
         const char* name;

@@ -63,8 +63,12 @@ DiskObject* GetDefDiskObject(LONG type);
 BOOL PutDiskObject(CONST_STRPTR name, const DiskObject* icon);
 // Deletes "<name>.info"; FALSE with IoErr (ERROR_OBJECT_NOT_FOUND when there is none).
 BOOL DeleteDiskObject(CONST_STRPTR name);
-// Version 44: a deep copy; writing without going through PutDiskObject's vector; laying the
-// icon's images out for a screen (NULL screen: giving the layout back).
+// Version 44: a deep copy (of the classic part); writing without going through PutDiskObject's
+// vector; laying the icon's images out for a screen (NULL screen: giving the layout back). Laying
+// out draws the icon's colour images in pens obtained from the screen's colour map and points the
+// gadget's render images at them (the select render at the selected colour image, NULL without
+// one); the icon owns them and gives them back, pens and all, when laid out again or freed. An
+// icon without colour images keeps its planar images.
 DiskObject* DupDiskObjectA(const DiskObject* icon, const TagItem* tags);
 BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* tags);
 BOOL LayoutIconA(DiskObject* icon, struct Screen* screen, const TagItem* tags);

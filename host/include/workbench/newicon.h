@@ -1,6 +1,6 @@
 // newicon.library: icons with colour images kept beside their standard ones. On this host an
-// icon has NewIcons images when one of its tool types begins with "IM1="; both chunky images then
-// take the standard image's size.
+// icon has NewIcons images when one of its tool types begins with "IM1="; its chunky images then
+// show the standard images' pixels (colour c of the planes is colour c of a fixed palette of 8).
 #pragma once
 #include "exec/libraries.h"
 #include "workbench/icon.h"
@@ -33,7 +33,9 @@ NewDiskObject* GetNewDiskObject(CONST_STRPTR name);
 // Writes the standard object through icon.library's PutDiskObject (its vector).
 BOOL PutNewDiskObject(CONST_STRPTR name, NewDiskObject* icon);
 void FreeNewDiskObject(NewDiskObject* icon);
-// An Image of the chunky image for the screen, or NULL; given back with FreeRemappedImage.
+// An Image of the chunky image for the screen, in pens obtained from its colour map (colour 0 in
+// pen 0), or NULL; given back with FreeRemappedImage, which releases its pens when given the
+// screen (NULL: the screen has closed).
 Image* RemapChunkyImage(ChunkyImage* image, struct Screen* screen);
 void FreeRemappedImage(Image* image, struct Screen* screen);
 
