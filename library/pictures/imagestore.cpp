@@ -307,6 +307,14 @@ void free_image(Image_Data* image) {
     L_FreeMemH(image);
 }
 
+namespace {
+// An Image's data are 16-bit words, a plane's bytes run left to right: each word is laid out
+// high byte first, whatever the host's own order.
+void copy_image_words(PLANEPTR plane, const UWORD* words, ULONG bytes) {
+    for (ULONG i = 0; i + 1 < bytes; i += 2) put_be16(plane + i, words[i / 2]);
+}
+}  // namespace
+
 BOOL copy_icon_image(Image_Data* image, const Image* data, int state) {
     if (!image || !data || !data->ImageData || state < 0 || state > 1) return FALSE;
     const UWORD chip_flag = state == 0 ? IMAGEF_CHIP : IMAGEF_SELECTED_CHIP;
@@ -319,7 +327,7 @@ BOOL copy_icon_image(Image_Data* image, const Image* data, int state) {
             free_state_planes(image, state);
             return FALSE;
         }
-        if (i < data->Depth) memcpy(p, (const UBYTE*)data->ImageData + (size_t)plane_size * i, plane_size);
+        if (i < data->Depth) copy_image_words(p, data->ImageData + (size_t)plane_size / 2 * i, plane_size);
         image->planes[state][i] = p;
     }
     if (!chip) image->flags &= (UWORD)~chip_flag;

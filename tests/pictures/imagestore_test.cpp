@@ -294,7 +294,9 @@ TEST_F(PicturesTest, IconsWithColourImagesAreHeldWholeOnBothIconLibraries) {
         EXPECT_EQ(copied->flags & (IMAGEF_ICON | IMAGEF_ICON_OBJECT), IMAGEF_ICON) << c.icon_version;
         EXPECT_EQ(copied->depth, 2);
         ASSERT_NE(copied->planes[0][1], nullptr);
-        EXPECT_EQ(0, memcmp(copied->planes[0][1], planes + 3, 6));
+        // The second plane's words, high byte first as a plane's bytes run.
+        const UBYTE second_plane[] = {0x0F, 0x0F, 0x12, 0x34, 0x56, 0x78};
+        EXPECT_EQ(0, memcmp(copied->planes[0][1], second_plane, 6));
         L_CloseImage(whole);
         L_CloseImage(copied);
         EXPECT_EQ(host_icon_live_objects(), icons_before) << "the held icon goes with its record";
