@@ -22,6 +22,7 @@ void desktop_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
+void gadgets_demo();
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     files_demo();
     config_demo();
     layout_demo();
+    gadgets_demo();
     if (desktop_demo) desktop_demo();
     CloseLibrary(zarn);
 

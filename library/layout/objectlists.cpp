@@ -291,6 +291,13 @@ ULONG chain_length(Gadget* first, Gadget* last) {
     return n;
 }
 
+// A library gadget brings its children linked behind it (the list view's scroller and arrows).
+ULONG library_chain_length(Gadget* gadget) {
+    ULONG n = 1;
+    for (Gadget* g = gadget->NextGadget; g; g = g->NextGadget) ++n;
+    return n;
+}
+
 // Makes the gadget of a definition; false leaves the record empty.
 bool build_gadget(Window* window, ObjectList* list, GL_Object* object, const ObjectDef* def, Gadget** first_added) {
     WindowData* data = DATA(window);
@@ -321,7 +328,7 @@ bool build_gadget(Window* window, ObjectList* list, GL_Object* object, const Obj
     GL_GadgetInfo& g = object->gl_info.gadget;
     g.gadget = gadget;
     Gadget* first = g.context ? g.context : gadget;
-    g.components = chain_length(first, gadget);
+    g.components = g.context ? chain_length(first, gadget) : library_chain_length(gadget);
     add_extra_image(object, gadget, def);
     if (object->flags & ZOF_Toggle) gadget->Activation |= GACT_TOGGLESELECT;
     if (object->object_kind == STRING_KIND && gadget->SpecialInfo)

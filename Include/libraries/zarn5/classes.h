@@ -10,6 +10,8 @@ struct LibData;
 struct GadgetInfo;
 struct RastPort;
 struct Requester;
+struct DrawInfo;
+struct Node;
 
 // Public class names.
 #define ZARN_IMAGE_CLASS "zarniclass"
@@ -110,4 +112,15 @@ struct gpResize {
     STACKED LONG gpr_Redraw;
     Window* gpr_Window;
     Requester* gpr_Requester;
+};
+
+// One list-view line drawn elsewhere (OM_GET of ZLV_DrawItem with a pointer to this record in the
+// storage): the node is drawn as the highlighted line `line` of `box` on `rp` with `drawinfo`'s
+// pens, in the list view's font.
+struct ListViewDraw {
+    RastPort* rp;
+    DrawInfo* drawinfo;
+    Node* node;
+    UWORD line;
+    IBox box;
 };
