@@ -49,7 +49,10 @@ enum : ULONG {
 std::atomic_ref<ULONG> flags_of(ProgressWindow* prog) { return std::atomic_ref<ULONG>(prog->pw_Flags); }
 bool has(ProgressWindow* prog, ULONG flag) { return (flags_of(prog).load() & flag) != 0; }
 
-char* library_string(LONG id) { return L_GetString(nullptr, id); }
+char* library_string(LONG id) {
+    LibData* data = zarn_libdata();
+    return L_GetString(data ? &data->locale : nullptr, id);
+}
 
 // Text tags whose value is NULL count as absent.
 void copy_text(char* field, LONG size, IPTR value) {
