@@ -14,7 +14,17 @@
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/layout.h"
 
-// The open window of that title on the default public screen, waiting up to `ms` for it.
+// True once the task that reads the window's messages waits for them (its set-up is done).
+inline bool window_reader_waits(Window* w) {
+    Forbid();
+    Task* reader = w->UserPort ? static_cast<Task*>(w->UserPort->mp_SigTask) : nullptr;
+    const bool waits = reader && reader->tc_State == TS_WAIT;
+    Permit();
+    return waits;
+}
+
+// The open window of that title on the default public screen, waiting up to `ms` for it and
+// for its reader to have finished setting it up.
 inline Window* find_window(const char* title, int ms = 5000) {
     for (int waited = 0; waited <= ms; waited += 5) {
         Screen* screen = LockPubScreen(nullptr);
@@ -24,7 +34,7 @@ inline Window* find_window(const char* title, int ms = 5000) {
             if (w->Title && title && std::strcmp(w->Title, title) == 0) found = w;
         Permit();
         UnlockPubScreen(nullptr, screen);
-        if (found) return found;
+        if (found && window_reader_waits(found)) return found;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return nullptr;
