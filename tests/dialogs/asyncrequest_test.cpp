@@ -9,7 +9,6 @@
 
 namespace {
 
-char* text(const char* s) { return const_cast<char*>(s); }
 
 struct Refreshes {
     std::atomic<int> count{0};
