@@ -23,6 +23,7 @@ void files_demo();
 void config_demo();
 void layout_demo();
 void gadgets_demo();
+void dialogs_demo();
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     config_demo();
     layout_demo();
     gadgets_demo();
+    dialogs_demo();
     if (desktop_demo) desktop_demo();
     CloseLibrary(zarn);
 
