@@ -1,11 +1,10 @@
 // The desktop services: a client registers for change notifications, the Workbench is opened and
 // closed through the replaced system functions, and the client prints what it was told.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstdio>
 
 #include "core/libdata.h"
 #include "exec/exec.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/notify.h"
 
 namespace {

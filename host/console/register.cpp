@@ -23,15 +23,18 @@ void begin_io(Library*, IORequest* io) {
 
 LONG abort_io(Library*, IORequest*) { return -1; }
 
-IPTR vec_raw_key_convert(Regs68k* r) {
-    return (IPTR)(SIPTR)RawKeyConvert((const InputEvent*)r->a[0], (STRPTR)r->a[1], (LONG)r->d[1],
-                                      (const KeyMap*)r->a[2]);
-}
+}  // namespace
 
-const HostFunction console_functions[] = {{LVO_RawKeyConvert, vec_raw_key_convert}};
+#define HOST_TABLE "console/console.def"
+#define HOST_TABLE_IMPL(name) console_##name
+#define HOST_TABLE_CALLS host_table::DefaultCalls
+#define HOST_TABLE_FIRST_SLOT 6
+#include "exec/host_table_gen.h"
+
+namespace {
 
 const HostLibraryDef console_def = {"console.device", 50, 1, sizeof(Device), true,
-                                    console_functions, 1, nullptr, nullptr,
+                                    host_table_functions, host_table_function_count, nullptr, nullptr,
                                     open_unit, close_unit, begin_io, abort_io};
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "dos/dos.h"
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 
 namespace {
@@ -118,17 +119,27 @@ DataType* obtain(ULONG type, APTR handle) {
     return dt;
 }
 
-IPTR vObtainDataTypeA(Regs68k* r) { return (IPTR)obtain((ULONG)r->d[0], (APTR)r->a[0]); }
+}  // namespace
 
-IPTR vReleaseDataType(Regs68k* r) {
-    if (auto* dt = (DataType*)r->a[0]) FreeVec(dt);
-    return 0;
+DataType* datatypes_ObtainDataTypeA(ULONG type, APTR handle, const TagItem*) { return obtain(type, handle); }
+
+void datatypes_ReleaseDataType(DataType* dt) {
+    if (dt) FreeVec(dt);
 }
 
-const HostFunction kFunctions[] = {
-    {LVO_ObtainDataTypeA, vObtainDataTypeA},
-    {LVO_ReleaseDataType, vReleaseDataType},
+namespace {
+struct DataTypesCalls : host_table::DefaultCalls {
+    static Library* base(LONG) { return g_base; }
 };
+}  // namespace
+
+#define HOST_TABLE "datatypes/datatypes.def"
+#define HOST_TABLE_IMPL(name) datatypes_##name
+#define HOST_TABLE_CALLS DataTypesCalls
+#include "exec/host_table_gen.h"
+
+namespace {
+
 
 bool init_datatypes(Library* base) {
     for (int k = 0; k < K_COUNT; k++) g_headers[k] = make_header(kKnown[k]);
@@ -138,26 +149,10 @@ bool init_datatypes(Library* base) {
 void cleanup_datatypes(Library*) { g_base = nullptr; }
 
 const HostLibraryDef kDataTypesDef = {
-    "datatypes.library", 45, 1, sizeof(Library), false, kFunctions, sizeof(kFunctions) / sizeof(kFunctions[0]),
+    "datatypes.library", 45, 1, sizeof(Library), false, host_table_functions, host_table_function_count,
     init_datatypes, cleanup_datatypes, nullptr, nullptr, nullptr, nullptr,
 };
 
 }  // namespace
 
 void host_datatypes_register() { host_define_library(&kDataTypesDef); }
-
-DataType* ObtainDataTypeA(ULONG type, APTR handle, const TagItem* attrs) {
-    if (!g_base) return nullptr;
-    Regs68k r{};
-    r.d[0] = type;
-    r.a[0] = (IPTR)handle;
-    r.a[1] = (IPTR)attrs;
-    return (DataType*)CallLVO(g_base, LVO_ObtainDataTypeA, r);
-}
-
-void ReleaseDataType(DataType* dt) {
-    if (!g_base || !dt) return;
-    Regs68k r{};
-    r.a[0] = (IPTR)dt;
-    CallLVO(g_base, LVO_ReleaseDataType, r);
-}

@@ -7,6 +7,7 @@
 #include "../graphics/fonts_private.h"
 #include "diskfont/diskfont.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 
 using namespace gfx;
 
@@ -28,8 +29,10 @@ struct Reader {
         return bytes[at++];
     }
     UWORD word() {
-        UWORD hi = byte();
-        return (UWORD)(hi << 8 | byte());
+        if (at + 2 > bytes.size()) { ok = false; return 0; }
+        const UWORD w = get_be16(&bytes[at]);
+        at += 2;
+        return w;
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "dos/hostdos.h"
 #include "dosprivate.h"
+#include "exec/semaphore_hold.h"
 
 namespace hostdos {
 
@@ -360,17 +361,11 @@ void rename_volume(Mount* volume, const std::string& name) {
 using namespace hostdos;
 
 namespace {
-// Mount-table changes take the DOS list's semaphore first, as callers of LockDosList do.
+// Mount-table changes take the DOS list's semaphore first, as callers of LockDosList do, and
+// give it back last.
 struct ListWriter {
-    std::unique_lock<std::recursive_mutex> lock;
-    ListWriter() {
-        ObtainSemaphore(dos_list_semaphore());
-        lock = std::unique_lock<std::recursive_mutex>(dos_mutex());
-    }
-    ~ListWriter() {
-        lock.unlock();
-        ReleaseSemaphore(dos_list_semaphore());
-    }
+    SemaphoreHold list{dos_list_semaphore()};
+    std::unique_lock<std::recursive_mutex> lock{dos_mutex()};
 };
 
 Mount* new_device(const std::string& name) {

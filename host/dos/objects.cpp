@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "dosprivate.h"
+#include "exec/semaphore_hold.h"
 
 namespace hostdos {
 void rename_volume(Mount* volume, const std::string& name);
@@ -150,10 +151,7 @@ LONG dos_Relabel(CONST_STRPTR drive, CONST_STRPTR newName) {
     if (!label.empty() && label.back() == ':') label.pop_back();
     if (!valid_component(label) || label.size() > 30) return fail(ERROR_INVALID_COMPONENT_NAME, DOSFALSE);
     // The volume's name on the DOS list changes: readers of the list hold its semaphore.
-    struct ListWrite {
-        ListWrite() { ObtainSemaphore(dos_list_semaphore()); }
-        ~ListWrite() { ReleaseSemaphore(dos_list_semaphore()); }
-    } listWrite;
+    SemaphoreHold listWrite(dos_list_semaphore());
     std::lock_guard<std::recursive_mutex> g(dos_mutex());
     std::string d = drive ? drive : "";
     if (!d.empty() && d.back() == ':') d.pop_back();

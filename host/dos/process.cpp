@@ -300,20 +300,9 @@ Process* create_process(const TagItem* tags) {
     return &hp->proc;
 }
 
-IPTR create_new_proc_vector(Regs68k* regs) { return (IPTR)create_process((const TagItem*)regs->d[1]); }
-
-// dos.library's CreateNewProc slot calls through this hook.
-const bool g_hooked = (host_dos_create_new_proc_hook = create_new_proc_vector, true);
-
 }  // namespace
 
-Process* CreateNewProc(const TagItem* tags) {
-    (void)g_hooked;
-    Regs68k regs{};
-    regs.d[1] = (IPTR)tags;
-    if (Library* dos = host_dos_base()) return (Process*)CallLVO(dos, LVO_CreateNewProc, regs);
-    return (Process*)create_new_proc_vector(&regs);
-}
+Process* dos_CreateNewProc(const TagItem* tags) { return create_process(tags); }
 
 Process* CreateNewProcTags(std::initializer_list<TagItem> tags) {
     // The list is copied so it can be ended with TAG_DONE.

@@ -97,8 +97,6 @@ void freeInterfaces(LibraryRecord& record);
 
 // Libraries
 void installExecVectors(Library* exec);
-void installTaskVectors(Library* exec);
-void installPortVectors(Library* exec);
 Task* makeMainTask();
 Library* makeJumpTableLibrary(ULONG slots, ULONG baseSize);
 void freeLibraryMemory(Library* lib);

@@ -24,22 +24,16 @@ void queueAndNotify(MsgPort* port, Message* message) {
     }
 }
 
-IPTR execAddPort(Regs68k* regs) {
-    MsgPort* port = reinterpret_cast<MsgPort*>(regs->a[1]);
-    if (!port) return 0;
+}  // namespace
+
+void exec_AddPort(MsgPort* port) {
+    if (!port) return;
     Forbid();
     port->mp_Node.ln_Type = NT_MSGPORT;
     NewList(&port->mp_MsgList);
     if (SysBase) Enqueue(&SysBase->PortList, &port->mp_Node);
     Permit();
-    return 0;
 }
-
-}  // namespace
-
-namespace exec_private {
-void installPortVectors(Library* exec) { host_set_slot(exec, LVO_AddPort, execAddPort); }
-}  // namespace exec_private
 
 MsgPort* CreateMsgPort() {
     MsgPort* port = static_cast<MsgPort*>(AllocMem(sizeof(MsgPort), MEMF_PUBLIC | MEMF_CLEAR));
@@ -62,13 +56,6 @@ void DeleteMsgPort(MsgPort* port) {
     if (port->mp_SigTask == currentTask() && (port->mp_Flags & PF_ACTION) == PA_SIGNAL) FreeSignal(port->mp_SigBit);
     port->mp_Node.ln_Type = 0xFF;  // a stale pointer to a deleted port is easier to spot
     FreeMem(port, sizeof(MsgPort));
-}
-
-void AddPort(MsgPort* port) {
-    if (!execUp()) return;
-    Regs68k regs{};
-    regs.a[1] = reinterpret_cast<IPTR>(port);
-    CallLVO(&SysBase->LibNode, LVO_AddPort, regs);
 }
 
 void RemPort(MsgPort* port) {

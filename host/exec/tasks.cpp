@@ -118,11 +118,15 @@ void runTask(HostTask* host, TaskEntry init, TaskEntry final) {
     taskEnded(task);
 }
 
-IPTR execAddTask(Regs68k* regs) {
-    Task* task = reinterpret_cast<Task*>(regs->a[1]);
-    TaskEntry init = reinterpret_cast<TaskEntry>(regs->a[2]);
-    TaskEntry final = reinterpret_cast<TaskEntry>(regs->a[3]);
-    if (!task || !init) return 0;
+}  // namespace
+}  // namespace exec_private
+
+using namespace exec_private;
+
+APTR exec_AddTask(Task* task, APTR initialPC, APTR finalPC) {
+    TaskEntry init = reinterpret_cast<TaskEntry>(initialPC);
+    TaskEntry final = reinterpret_cast<TaskEntry>(finalPC);
+    if (!task || !init) return nullptr;
     HostTask* host = new HostTask;
     host->task = task;
     host->startedByExec = true;
@@ -130,7 +134,7 @@ IPTR execAddTask(Regs68k* regs) {
     if (!SysBase) {
         Permit();
         delete host;
-        return 0;
+        return nullptr;
     }
     task->tc_Host = host;
     if (task->tc_Node.ln_Type != NT_PROCESS) task->tc_Node.ln_Type = NT_TASK;
@@ -150,13 +154,12 @@ IPTR execAddTask(Regs68k* regs) {
         Permit();
         destroyHostTask(host);
         taskEnded(task);
-        return 0;
+        return nullptr;
     }
-    return reinterpret_cast<IPTR>(task);
+    return task;
 }
 
-IPTR execRemTask(Regs68k* regs) {
-    Task* task = reinterpret_cast<Task*>(regs->a[1]);
+void exec_RemTask(Task* task) {
     Task* me = currentTask();
     if (!task || task == me) {
         if (me->tc_Host && me->tc_Host->startedByExec) throw TaskEnded{};
@@ -167,7 +170,7 @@ IPTR execRemTask(Regs68k* regs) {
             me->tc_State = TS_REMOVED;
         }
         Permit();
-        return 0;
+        return;
     }
     Forbid();
     if (task->tc_State != TS_REMOVED && task->tc_Host) {
@@ -178,20 +181,19 @@ IPTR execRemTask(Regs68k* regs) {
         wakeTask(task->tc_Host);
     }
     Permit();
-    return 0;
+    return;
 }
 
-IPTR execFindTask(Regs68k* regs) {
-    CONST_STRPTR name = reinterpret_cast<CONST_STRPTR>(regs->a[1]);
-    if (!name) return reinterpret_cast<IPTR>(currentTask());
+Task* exec_FindTask(CONST_STRPTR name) {
+    if (!name) return currentTask();
     Forbid();
     Node* found = SysBase ? FindName(&SysBase->TaskReady, name) : nullptr;
     if (!found && SysBase) found = FindName(&SysBase->TaskWait, name);
     Permit();
-    return reinterpret_cast<IPTR>(found);
+    return reinterpret_cast<Task*>(found);
 }
 
-}  // namespace
+namespace exec_private {
 
 bool execUp() {
     if (!SysBase && !everStarted.load()) host_exec_start();
@@ -270,38 +272,9 @@ void taskEnded(Task* task) {
     g_countChanged.notify_all();
 }
 
-void installTaskVectors(Library* exec) {
-    host_set_slot(exec, LVO_AddTask, execAddTask);
-    host_set_slot(exec, LVO_RemTask, execRemTask);
-    host_set_slot(exec, LVO_FindTask, execFindTask);
-}
-
 }  // namespace exec_private
 
 using namespace exec_private;
-
-Task* FindTask(CONST_STRPTR name) {
-    if (!execUp()) return name ? nullptr : currentTask();
-    Regs68k regs{};
-    regs.a[1] = reinterpret_cast<IPTR>(name);
-    return reinterpret_cast<Task*>(CallLVO(&SysBase->LibNode, LVO_FindTask, regs));
-}
-
-APTR AddTask(Task* task, APTR initialPC, APTR finalPC) {
-    if (!execUp()) return nullptr;
-    Regs68k regs{};
-    regs.a[1] = reinterpret_cast<IPTR>(task);
-    regs.a[2] = reinterpret_cast<IPTR>(initialPC);
-    regs.a[3] = reinterpret_cast<IPTR>(finalPC);
-    return reinterpret_cast<APTR>(CallLVO(&SysBase->LibNode, LVO_AddTask, regs));
-}
-
-void RemTask(Task* task) {
-    if (!execUp()) return;
-    Regs68k regs{};
-    regs.a[1] = reinterpret_cast<IPTR>(task);
-    CallLVO(&SysBase->LibNode, LVO_RemTask, regs);
-}
 
 BYTE SetTaskPri(Task* task, LONG priority) {
     if (!task) return 0;

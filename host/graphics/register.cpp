@@ -1,8 +1,14 @@
-// graphics.library's node: version, GfxBase and its default font. The functions themselves are
-// direct calls (nobody replaces them), so the library has only the standard vectors.
+// graphics.library's node: version, GfxBase and its default font, and its jump table
+// (graphics.def). The functions themselves are direct calls (nobody replaces them).
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "fonts_private.h"
 #include "host/platform.h"
+
+#define HOST_TABLE "graphics/graphics.def"
+#define HOST_TABLE_IMPL(name) graphics_##name
+#define HOST_TABLE_CALLS host_table::DefaultCalls
+#include "exec/host_table_gen.h"
 
 namespace {
 
@@ -28,7 +34,7 @@ bool initGraphics(Library* base) {
 void cleanupGraphics(Library*) { gfx::attachFontList(nullptr); }
 
 const HostLibraryDef kGraphics = {
-    "graphics.library", 50, 1, sizeof(GfxBase), false, nullptr, 0, initGraphics, cleanupGraphics,
+    "graphics.library", 50, 1, sizeof(GfxBase), false, host_table_functions, host_table_function_count, initGraphics, cleanupGraphics,
     nullptr, nullptr, nullptr, nullptr,
 };
 

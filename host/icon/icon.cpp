@@ -8,6 +8,7 @@
 
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 #include "icon_store.h"
 
@@ -123,56 +124,55 @@ DiskObject* duplicate(const DiskObject* icon) {
 
 bool new_calls() { return g_base && g_base->lib_Version >= kNewCallsVersion; }
 
-IPTR vGetDiskObject(Regs68k* r) {
-    auto name = reinterpret_cast<CONST_STRPTR>(r->a[0]);
-    if (!name) return 0;
-    return reinterpret_cast<IPTR>(read_icon(info_name(name)));
+}  // namespace
+
+DiskObject* icon_GetDiskObject(CONST_STRPTR name) { return name ? read_icon(info_name(name)) : nullptr; }
+
+void icon_FreeDiskObject(DiskObject* icon) {
+    if (icon) icon_record_free(icon_record_of(icon));
 }
 
-IPTR vFreeDiskObject(Regs68k* r) {
-    icon_record_free(icon_record_of(reinterpret_cast<DiskObject*>(r->a[0])));
-    return 0;
-}
-
-IPTR vGetDefDiskObject(Regs68k* r) {
-    LONG type = LONG(r->d[0]);
+DiskObject* icon_GetDefDiskObject(LONG type) {
     const char* path = default_name(type);
     if (!path) {
         SetIoErr(ERROR_BAD_NUMBER);
-        return 0;
+        return nullptr;
     }
-    if (DiskObject* icon = read_icon(path)) return reinterpret_cast<IPTR>(icon);
-    return reinterpret_cast<IPTR>(builtin_icon(UBYTE(type)));
+    if (DiskObject* icon = read_icon(path)) return icon;
+    return builtin_icon(UBYTE(type));
 }
 
-IPTR vPutDiskObject(Regs68k* r) {
-    return write_file(reinterpret_cast<CONST_STRPTR>(r->a[0]), reinterpret_cast<const DiskObject*>(r->a[1]));
-}
+BOOL icon_PutDiskObject(CONST_STRPTR name, const DiskObject* icon) { return write_file(name, icon); }
 
-IPTR vDeleteDiskObject(Regs68k* r) {
-    auto name = reinterpret_cast<CONST_STRPTR>(r->a[0]);
+BOOL icon_DeleteDiskObject(CONST_STRPTR name) {
     if (!name) return FALSE;
     return DeleteFile(info_name(name).c_str()) ? TRUE : FALSE;
 }
 
-IPTR vDupDiskObjectA(Regs68k* r) {
-    auto icon = reinterpret_cast<const DiskObject*>(r->a[0]);
-    return icon ? reinterpret_cast<IPTR>(duplicate(icon)) : 0;
-}
+DiskObject* icon_DupDiskObjectA(const DiskObject* icon, const TagItem*) { return icon ? duplicate(icon) : nullptr; }
 
-IPTR vPutIconTagList(Regs68k* r) {
-    return write_file(reinterpret_cast<CONST_STRPTR>(r->a[0]), reinterpret_cast<const DiskObject*>(r->a[1]));
-}
+BOOL icon_PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem*) { return write_file(name, icon); }
 
 // Planar images need no layout on this host; an icon of this library is always laid out.
-IPTR vLayoutIconA(Regs68k* r) { return r->a[0] ? TRUE : FALSE; }
+BOOL icon_LayoutIconA(DiskObject* icon, struct Screen*, const TagItem*) { return icon ? TRUE : FALSE; }
 
-const HostFunction kFunctions[] = {
-    {LVO_GetDiskObject, vGetDiskObject},       {LVO_PutDiskObject, vPutDiskObject},
-    {LVO_FreeDiskObject, vFreeDiskObject},     {LVO_GetDefDiskObject, vGetDefDiskObject},
-    {LVO_DeleteDiskObject, vDeleteDiskObject}, {LVO_DupDiskObjectA, vDupDiskObjectA},
-    {LVO_PutIconTagList, vPutIconTagList},     {LVO_LayoutIconA, vLayoutIconA},
+namespace {
+struct IconCalls : host_table::DefaultCalls {
+    // The calls of version 44 are not there on an older library.
+    static Library* base(LONG offset) {
+        bool newer = offset == LVO_DupDiskObjectA || offset == LVO_PutIconTagList || offset == LVO_LayoutIconA;
+        return newer && !new_calls() ? nullptr : g_base;
+    }
 };
+}  // namespace
+
+#define HOST_TABLE "icon/icon.def"
+#define HOST_TABLE_IMPL(name) icon_##name
+#define HOST_TABLE_CALLS IconCalls
+#include "exec/host_table_gen.h"
+
+namespace {
+
 
 bool init_icon(Library* base) {
     g_base = base;
@@ -181,58 +181,13 @@ bool init_icon(Library* base) {
 void cleanup_icon(Library*) { g_base = nullptr; }
 
 const HostLibraryDef kIconDef = {
-    "icon.library", 44, 1, sizeof(Library), false, kFunctions, sizeof(kFunctions) / sizeof(kFunctions[0]),
+    "icon.library", 44, 1, sizeof(Library), false, host_table_functions, host_table_function_count,
     init_icon, cleanup_icon, nullptr, nullptr, nullptr, nullptr,
 };
-
-IPTR call(LONG offset, Regs68k& r) { return g_base ? CallLVO(g_base, offset, r) : 0; }
-
-IPTR call_a0(LONG offset, const void* a0, const void* a1 = nullptr, const void* a2 = nullptr) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(a0);
-    r.a[1] = reinterpret_cast<IPTR>(a1);
-    r.a[2] = reinterpret_cast<IPTR>(a2);
-    return call(offset, r);
-}
 
 }  // namespace
 
 void host_icon_register() { host_define_library(&kIconDef); }
-
-DiskObject* GetDiskObject(CONST_STRPTR name) {
-    return reinterpret_cast<DiskObject*>(call_a0(LVO_GetDiskObject, name));
-}
-
-void FreeDiskObject(DiskObject* icon) {
-    if (icon) call_a0(LVO_FreeDiskObject, icon);
-}
-
-DiskObject* GetDefDiskObject(LONG type) {
-    Regs68k r{};
-    r.d[0] = IPTR(type);
-    return reinterpret_cast<DiskObject*>(call(LVO_GetDefDiskObject, r));
-}
-
-BOOL PutDiskObject(CONST_STRPTR name, const DiskObject* icon) {
-    return (BOOL)call_a0(LVO_PutDiskObject, name, icon);
-}
-
-BOOL DeleteDiskObject(CONST_STRPTR name) { return (BOOL)call_a0(LVO_DeleteDiskObject, name); }
-
-DiskObject* DupDiskObjectA(const DiskObject* icon, const TagItem* tags) {
-    if (!new_calls()) return nullptr;
-    return reinterpret_cast<DiskObject*>(call_a0(LVO_DupDiskObjectA, icon, tags));
-}
-
-BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* tags) {
-    if (!new_calls()) return FALSE;
-    return (BOOL)call_a0(LVO_PutIconTagList, name, icon, tags);
-}
-
-BOOL LayoutIconA(DiskObject* icon, Screen* screen, const TagItem* tags) {
-    if (!new_calls()) return FALSE;
-    return (BOOL)call_a0(LVO_LayoutIconA, icon, screen, tags);
-}
 
 bool host_icon_encode(const DiskObject* icon, UBYTE** bytes, ULONG* size) {
     if (!icon || !bytes || !size) return false;

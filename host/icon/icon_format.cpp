@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "exec/bigendian.h"
+
 namespace {
 
 constexpr ULONG kPresent = 1;  // what a stored pointer word holds when the thing follows
@@ -18,14 +20,8 @@ constexpr WORD kMaxDepth = 8;
 class Writer {
 public:
     void byte(UBYTE b) { out_.push_back(char(b)); }
-    void word(UWORD w) {
-        byte(UBYTE(w >> 8));
-        byte(UBYTE(w));
-    }
-    void lword(ULONG l) {
-        word(UWORD(l >> 16));
-        word(UWORD(l));
-    }
+    void word(UWORD w) { append_be16(out_, w); }
+    void lword(ULONG l) { append_be32(out_, l); }
     void flag(const void* p) { lword(p ? kPresent : 0); }
     void bytes(const void* data, size_t n) { out_.append(static_cast<const char*>(data), n); }
     void text(const char* s) {
@@ -54,12 +50,12 @@ public:
         return data_[pos_++];
     }
     UWORD word() {
-        UWORD hi = byte();
-        return UWORD(hi << 8 | byte());
+        const UBYTE* at = span(2);
+        return at ? get_be16(at) : 0;
     }
     ULONG lword() {
-        ULONG hi = word();
-        return hi << 16 | word();
+        const UBYTE* at = span(4);
+        return at ? get_be32(at) : 0;
     }
     const UBYTE* span(ULONG n) {
         if (!take(n)) return nullptr;
@@ -193,7 +189,7 @@ bool read_image(Reader& r, IconRecord* rec, Image* image) {
     if (!planes) return false;
     auto* words = static_cast<UWORD*>(icon_record_alloc(rec, size, MEMF_CHIP));
     if (!words) return false;
-    for (ULONG i = 0; i < size / 2; ++i) words[i] = UWORD(planes[2 * i] << 8 | planes[2 * i + 1]);
+    for (ULONG i = 0; i < size / 2; ++i) words[i] = get_be16(planes + 2 * i);
     image->ImageData = words;
     return true;
 }

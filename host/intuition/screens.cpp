@@ -4,7 +4,7 @@
 #include "graphics/hostgfx.h"
 #include "utility/utility.h"
 
-void intuition_close_window(Window* w);  // windows.cpp
+void intuition_CloseWindow(Window* w);  // windows.cpp
 
 namespace {
 
@@ -301,7 +301,7 @@ Screen* intuition_workbench(bool open) {
     return gWorkbench ? &gWorkbench->screen : nullptr;
 }
 
-IPTR intuition_open_workbench() {
+IPTR intuition_OpenWorkBench() {
     IntuitionLock lock;
     if (gWorkbench) return (IPTR)&gWorkbench->screen;
     ScreenSpec spec;
@@ -309,7 +309,7 @@ IPTR intuition_open_workbench() {
     return (IPTR)openScreen(spec, true);
 }
 
-BOOL intuition_close_workbench() {
+BOOL intuition_CloseWorkBench() {
     IntuitionLock lock;
     if (!gWorkbench) return TRUE;
     if (gWorkbench->windowCount > 0 || gWorkbench->pubNode.psn_VisitorCount > 0) return FALSE;
@@ -323,7 +323,7 @@ void intuition_close_all_screens() {
     if (!ib) return;
     // At the end nobody's replacement runs: the windows close directly.
     while (Screen* s = ib->FirstScreen) {
-        while (s->FirstWindow) intuition_close_window(s->FirstWindow);
+        while (s->FirstWindow) intuition_CloseWindow(s->FirstWindow);
         freeScreen(host_screen(s));
     }
 }

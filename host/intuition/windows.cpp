@@ -279,7 +279,7 @@ Window* intuition_window_at(Screen* s, LONG x, LONG y) {
     return nullptr;
 }
 
-Window* intuition_open_window(const NewWindow* nw, const TagItem* tags) {
+Window* intuition_OpenWindowTagList(const NewWindow* nw, const TagItem* tags) {
     WindowSpec spec;
     if (nw) {
         spec.left = nw->LeftEdge;
@@ -411,7 +411,7 @@ Window* intuition_open_window(const NewWindow* nw, const TagItem* tags) {
     return w;
 }
 
-void intuition_close_window(Window* w) {
+void intuition_CloseWindow(Window* w) {
     IntuitionLock lock;
     if (!intuition_window_valid(w)) return;
     HostWindow* hw = host_window(w);

@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "catalog_private.h"
+#include "exec/bigendian.h"
 
 namespace {
 
-ULONG be32(const UBYTE* p) { return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | p[3]; }
 
 bool is_id(const UBYTE* p, const char* id) { return memcmp(p, id, 4) == 0; }
 
@@ -46,8 +46,8 @@ void parse_version(HostCatalog* catalog, const std::string& text) {
 bool parse_strings(HostCatalog* catalog, const UBYTE* p, ULONG length) {
     ULONG pos = 0;
     while (length - pos >= 8) {
-        LONG id = (LONG)be32(p + pos);
-        ULONG size = be32(p + pos + 4);
+        LONG id = (LONG)get_be32(p + pos);
+        ULONG size = get_be32(p + pos + 4);
         pos += 8;
         if (size > length - pos) return false;
         catalog->texts->strings.emplace(id, bounded_text(p + pos, size));
@@ -62,7 +62,7 @@ bool parse_strings(HostCatalog* catalog, const UBYTE* p, ULONG length) {
 
 Catalog* host_parse_catalog(const UBYTE* data, ULONG size) {
     if (!data || size < 12 || !is_id(data, "FORM") || !is_id(data + 8, "CTLG")) return nullptr;
-    ULONG form_size = be32(data + 4);
+    ULONG form_size = get_be32(data + 4);
     if (form_size < 4 || form_size > size - 8) return nullptr;
     const ULONG end = 8 + form_size;
     auto* catalog = new HostCatalog();
@@ -72,7 +72,7 @@ Catalog* host_parse_catalog(const UBYTE* data, ULONG size) {
     ULONG pos = 12;
     while (end - pos >= 8) {
         const UBYTE* chunk = data + pos;
-        ULONG length = be32(chunk + 4);
+        ULONG length = get_be32(chunk + 4);
         if (length > end - pos - 8) {
             CloseCatalog(&catalog->pub);
             return nullptr;
@@ -83,7 +83,7 @@ Catalog* host_parse_catalog(const UBYTE* data, ULONG size) {
         } else if (is_id(chunk, "LANG")) {
             catalog->texts->language = bounded_text(body, length);
         } else if (is_id(chunk, "CSET")) {
-            if (length >= 4) catalog->pub.cat_CodeSet = be32(body);
+            if (length >= 4) catalog->pub.cat_CodeSet = get_be32(body);
         } else if (is_id(chunk, "STRS")) {
             if (!parse_strings(catalog, body, length)) {
                 CloseCatalog(&catalog->pub);

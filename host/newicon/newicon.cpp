@@ -7,6 +7,7 @@
 
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 
 namespace {
@@ -42,58 +43,61 @@ void free_new(NewDiskObject* ndo) {
     FreeVec(ndo);
 }
 
-IPTR vGetNewDiskObject(Regs68k* r) {
-    DiskObject* std_object = GetDiskObject(reinterpret_cast<CONST_STRPTR>(r->a[0]));
-    if (!std_object) return 0;
+}  // namespace
+
+NewDiskObject* newicon_GetNewDiskObject(CONST_STRPTR name) {
+    DiskObject* std_object = GetDiskObject(name);
+    if (!std_object) return nullptr;
     auto* ndo = static_cast<NewDiskObject*>(AllocVec(sizeof(NewDiskObject), MEMF_CLEAR | MEMF_PUBLIC));
     if (!ndo) {
         FreeDiskObject(std_object);
-        return 0;
+        return nullptr;
     }
     ndo->ndo_StdObject = std_object;
     if (has_new_images(std_object)) {
         ndo->ndo_NormalImage = make_chunky(std_object, 1);
         ndo->ndo_SelectedImage = make_chunky(std_object, 2);
     }
-    return reinterpret_cast<IPTR>(ndo);
+    return ndo;
 }
 
-IPTR vPutNewDiskObject(Regs68k* r) {
-    auto* ndo = reinterpret_cast<NewDiskObject*>(r->a[1]);
+BOOL newicon_PutNewDiskObject(CONST_STRPTR name, NewDiskObject* ndo) {
     if (!ndo || !ndo->ndo_StdObject) return FALSE;
-    return PutDiskObject(reinterpret_cast<CONST_STRPTR>(r->a[0]), ndo->ndo_StdObject);
+    return PutDiskObject(name, ndo->ndo_StdObject);
 }
 
-IPTR vFreeNewDiskObject(Regs68k* r) {
-    free_new(reinterpret_cast<NewDiskObject*>(r->a[0]));
-    return 0;
-}
+void newicon_FreeNewDiskObject(NewDiskObject* icon) { free_new(icon); }
 
-IPTR vRemapChunkyImage(Regs68k* r) {
-    auto* chunky = reinterpret_cast<ChunkyImage*>(r->a[0]);
-    if (!chunky || !r->a[1]) return 0;
+Image* newicon_RemapChunkyImage(ChunkyImage* chunky, Screen* screen) {
+    if (!chunky || !screen) return nullptr;
     auto* image = static_cast<Image*>(AllocVec(sizeof(Image), MEMF_CLEAR | MEMF_PUBLIC));
-    if (!image) return 0;
+    if (!image) return nullptr;
     image->Width = WORD(chunky->Width);
     image->Height = WORD(chunky->Height);
     image->Depth = 8;
     ++g_remapped;
-    return reinterpret_cast<IPTR>(image);
+    return image;
 }
 
-IPTR vFreeRemappedImage(Regs68k* r) {
-    if (auto* image = reinterpret_cast<Image*>(r->a[0])) {
+void newicon_FreeRemappedImage(Image* image, Screen*) {
+    if (image) {
         FreeVec(image);
         --g_remapped;
     }
-    return 0;
 }
 
-const HostFunction kFunctions[] = {
-    {LVO_GetNewDiskObject, vGetNewDiskObject},   {LVO_PutNewDiskObject, vPutNewDiskObject},
-    {LVO_FreeNewDiskObject, vFreeNewDiskObject}, {LVO_RemapChunkyImage, vRemapChunkyImage},
-    {LVO_FreeRemappedImage, vFreeRemappedImage},
+namespace {
+struct NewIconCalls : host_table::DefaultCalls {
+    static Library* base(LONG) { return g_base; }
 };
+}  // namespace
+
+#define HOST_TABLE "newicon/newicon.def"
+#define HOST_TABLE_IMPL(name) newicon_##name
+#define HOST_TABLE_CALLS NewIconCalls
+#include "exec/host_table_gen.h"
+
+namespace {
 
 bool init_newicon(Library* base) {
     g_base = base;
@@ -103,29 +107,12 @@ bool init_newicon(Library* base) {
 void cleanup_newicon(Library*) { g_base = nullptr; }
 
 const HostLibraryDef kNewIconDef = {
-    "newicon.library", 39, 1, sizeof(NewIconsBase), false, kFunctions, sizeof(kFunctions) / sizeof(kFunctions[0]),
+    "newicon.library", 39, 1, sizeof(NewIconsBase), false, host_table_functions, host_table_function_count,
     init_newicon, cleanup_newicon, nullptr, nullptr, nullptr, nullptr,
 };
-
-IPTR call(LONG offset, const void* a0, const void* a1 = nullptr) {
-    if (!g_base) return 0;
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(a0);
-    r.a[1] = reinterpret_cast<IPTR>(a1);
-    return CallLVO(g_base, offset, r);
-}
 
 }  // namespace
 
 void host_newicon_register() { host_define_library(&kNewIconDef); }
 
-NewDiskObject* GetNewDiskObject(CONST_STRPTR name) {
-    return reinterpret_cast<NewDiskObject*>(call(LVO_GetNewDiskObject, name));
-}
-BOOL PutNewDiskObject(CONST_STRPTR name, NewDiskObject* icon) { return (BOOL)call(LVO_PutNewDiskObject, name, icon); }
-void FreeNewDiskObject(NewDiskObject* icon) { call(LVO_FreeNewDiskObject, icon); }
-Image* RemapChunkyImage(ChunkyImage* image, Screen* screen) {
-    return reinterpret_cast<Image*>(call(LVO_RemapChunkyImage, image, screen));
-}
-void FreeRemappedImage(Image* image, Screen* screen) { call(LVO_FreeRemappedImage, image, screen); }
 ULONG host_newicon_live_images() { return g_remapped.load(); }

@@ -13,6 +13,7 @@
 
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 
 namespace {
@@ -93,38 +94,30 @@ void clear_rexx_msg(RexxMsg* msg, ULONG count) {
     }
 }
 
-IPTR vCreateArgstring(Regs68k* r) {
-    return reinterpret_cast<IPTR>(create_argstring(reinterpret_cast<CONST_STRPTR>(r->a[0]), (ULONG)r->d[0]));
-}
-IPTR vDeleteArgstring(Regs68k* r) {
-    delete_argstring(reinterpret_cast<STRPTR>(r->a[0]));
-    return 0;
-}
-IPTR vLengthArgstring(Regs68k* r) {
-    auto argstring = reinterpret_cast<CONST_STRPTR>(r->a[0]);
-    return argstring ? arg_of(argstring)->ra_Length : 0;
-}
-IPTR vCreateRexxMsg(Regs68k* r) {
-    return reinterpret_cast<IPTR>(create_rexx_msg(reinterpret_cast<MsgPort*>(r->a[0]),
-                                                  reinterpret_cast<CONST_STRPTR>(r->a[1]),
-                                                  reinterpret_cast<CONST_STRPTR>(r->d[0])));
-}
-IPTR vDeleteRexxMsg(Regs68k* r) {
-    delete_rexx_msg(reinterpret_cast<RexxMsg*>(r->a[0]));
-    return 0;
-}
-IPTR vClearRexxMsg(Regs68k* r) {
-    clear_rexx_msg(reinterpret_cast<RexxMsg*>(r->a[0]), (ULONG)r->d[0]);
-    return 0;
-}
-IPTR vIsRexxMsg(Regs68k* r) { return is_rexx_msg(reinterpret_cast<const RexxMsg*>(r->a[0])); }
+}  // namespace
 
-const HostFunction kFunctions[] = {
-    {LVO_CreateArgstring, vCreateArgstring}, {LVO_DeleteArgstring, vDeleteArgstring},
-    {LVO_LengthArgstring, vLengthArgstring}, {LVO_CreateRexxMsg, vCreateRexxMsg},
-    {LVO_DeleteRexxMsg, vDeleteRexxMsg},     {LVO_ClearRexxMsg, vClearRexxMsg},
-    {LVO_IsRexxMsg, vIsRexxMsg},
+STRPTR rexxsyslib_CreateArgstring(CONST_STRPTR string, ULONG length) { return create_argstring(string, length); }
+void rexxsyslib_DeleteArgstring(STRPTR argstring) { delete_argstring(argstring); }
+ULONG rexxsyslib_LengthArgstring(CONST_STRPTR argstring) { return argstring ? arg_of(argstring)->ra_Length : 0; }
+RexxMsg* rexxsyslib_CreateRexxMsg(MsgPort* port, CONST_STRPTR extension, CONST_STRPTR host) {
+    return create_rexx_msg(port, extension, host);
+}
+void rexxsyslib_DeleteRexxMsg(RexxMsg* msg) { delete_rexx_msg(msg); }
+void rexxsyslib_ClearRexxMsg(RexxMsg* msg, ULONG count) { clear_rexx_msg(msg, count); }
+BOOL rexxsyslib_IsRexxMsg(const RexxMsg* msg) { return is_rexx_msg(msg) ? TRUE : FALSE; }
+
+namespace {
+struct RexxCalls : host_table::DefaultCalls {
+    static Library* base(LONG) { return g_base; }
 };
+}  // namespace
+
+#define HOST_TABLE "rexxsyslib/rexxsyslib.def"
+#define HOST_TABLE_IMPL(name) rexxsyslib_##name
+#define HOST_TABLE_CALLS RexxCalls
+#include "exec/host_table_gen.h"
+
+namespace {
 
 bool init_rexxsyslib(Library* base) {
     g_base = base;
@@ -138,61 +131,13 @@ void cleanup_rexxsyslib(Library*) {
 }
 
 const HostLibraryDef kRexxSysLibDef = {
-    RXSNAME, 45, 1, sizeof(Library), false, kFunctions, sizeof(kFunctions) / sizeof(kFunctions[0]),
+    RXSNAME, 45, 1, sizeof(Library), false, host_table_functions, host_table_function_count,
     init_rexxsyslib, cleanup_rexxsyslib, nullptr, nullptr, nullptr, nullptr,
 };
-
-IPTR call(LONG offset, Regs68k& r) { return g_base ? CallLVO(g_base, offset, r) : 0; }
 
 }  // namespace
 
 void host_rexxsyslib_register() { host_define_library(&kRexxSysLibDef); }
-
-STRPTR CreateArgstring(CONST_STRPTR string, ULONG length) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(string);
-    r.d[0] = length;
-    return reinterpret_cast<STRPTR>(call(LVO_CreateArgstring, r));
-}
-
-void DeleteArgstring(STRPTR argstring) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(argstring);
-    call(LVO_DeleteArgstring, r);
-}
-
-ULONG LengthArgstring(CONST_STRPTR argstring) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(argstring);
-    return (ULONG)call(LVO_LengthArgstring, r);
-}
-
-RexxMsg* CreateRexxMsg(MsgPort* port, CONST_STRPTR extension, CONST_STRPTR host) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(port);
-    r.a[1] = reinterpret_cast<IPTR>(extension);
-    r.d[0] = reinterpret_cast<IPTR>(host);
-    return reinterpret_cast<RexxMsg*>(call(LVO_CreateRexxMsg, r));
-}
-
-void DeleteRexxMsg(RexxMsg* msg) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(msg);
-    call(LVO_DeleteRexxMsg, r);
-}
-
-void ClearRexxMsg(RexxMsg* msg, ULONG count) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(msg);
-    r.d[0] = count;
-    call(LVO_ClearRexxMsg, r);
-}
-
-BOOL IsRexxMsg(const RexxMsg* msg) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(msg);
-    return (BOOL)call(LVO_IsRexxMsg, r);
-}
 
 LONG GetRexxVar(RexxMsg* msg, CONST_STRPTR name, char** value) {
     if (value) *value = nullptr;

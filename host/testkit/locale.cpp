@@ -6,18 +6,13 @@
 #include <map>
 #include <sstream>
 
-namespace {
+#include "exec/bigendian.h"
 
-void put_be32(std::string& out, ULONG value) {
-    out.push_back((char)(value >> 24));
-    out.push_back((char)(value >> 16));
-    out.push_back((char)(value >> 8));
-    out.push_back((char)value);
-}
+namespace {
 
 void put_chunk(std::string& out, const char* id, const std::string& body) {
     out.append(id, 4);
-    put_be32(out, (ULONG)body.size());
+    append_be32(out, (ULONG)body.size());
     out += body;
     if (body.size() & 1) out.push_back('\0');
 }
@@ -111,8 +106,8 @@ std::string testkit_catalog_image(const std::string& language, const std::string
                                   const std::vector<CatalogText>& texts) {
     std::string strings;
     for (const auto& entry : texts) {
-        put_be32(strings, (ULONG)entry.id);
-        put_be32(strings, (ULONG)entry.text.size() + 1);
+        append_be32(strings, (ULONG)entry.id);
+        append_be32(strings, (ULONG)entry.text.size() + 1);
         strings += entry.text;
         strings.push_back('\0');
         while (strings.size() % 4) strings.push_back('\0');
@@ -123,7 +118,7 @@ std::string testkit_catalog_image(const std::string& language, const std::string
     put_chunk(body, "CSET", std::string(32, '\0'));
     put_chunk(body, "STRS", strings);
     std::string image = "FORM";
-    put_be32(image, (ULONG)body.size());
+    append_be32(image, (ULONG)body.size());
     return image + body;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exec/bigendian.h"
 #include "graphics/hostgfx.h"
 
 namespace {
@@ -36,18 +37,12 @@ ULONG adler32(const UBYTE* data, size_t n) {
     return b << 16 | a;
 }
 
-void put32(std::vector<UBYTE>& out, ULONG v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back((UBYTE)(v >> s));
-}
-
-ULONG get32(const UBYTE* p) { return (ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3]; }
-
 void chunk(std::vector<UBYTE>& out, const char* type, const std::vector<UBYTE>& body) {
-    put32(out, (ULONG)body.size());
+    append_be32(out, (ULONG)body.size());
     size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
-    put32(out, crc32(out.data() + start, out.size() - start));
+    append_be32(out, crc32(out.data() + start, out.size() - start));
 }
 
 // ---- Inflate (RFC 1951), bounded by its input and by the size the picture needs ---------------
@@ -262,8 +257,8 @@ std::vector<UBYTE> host_png_encode(const std::vector<ULONG>& pixels, ULONG width
     std::vector<UBYTE> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (width == 0 || height == 0 || pixels.size() < (size_t)width * height) return {};
     std::vector<UBYTE> header;
-    put32(header, width);
-    put32(header, height);
+    append_be32(header, width);
+    append_be32(header, height);
     header.insert(header.end(), {8, 2, 0, 0, 0});   // 8 bits, RGB, deflate, no filter method, no interlace
     chunk(out, "IHDR", header);
     std::vector<UBYTE> raw;
@@ -290,7 +285,7 @@ std::vector<UBYTE> host_png_encode(const std::vector<ULONG>& pixels, ULONG width
         at += n;
         if (last) break;
     }
-    put32(z, adler32(raw.data(), raw.size()));
+    append_be32(z, adler32(raw.data(), raw.size()));
     chunk(out, "IDAT", z);
     chunk(out, "IEND", {});
     return out;
@@ -305,15 +300,15 @@ bool host_png_decode(const std::vector<UBYTE>& png, std::vector<ULONG>& pixels, 
     std::vector<UBYTE> idat, palette;
     bool ended = false;
     while (at + 12 <= png.size() && !ended) {
-        ULONG length = get32(&png[at]);
+        ULONG length = get_be32(&png[at]);
         if (length > png.size() - at - 12) return false;
         const UBYTE* type = &png[at + 4];
         const UBYTE* body = &png[at + 8];
-        if (crc32(type, length + 4) != get32(body + length)) return false;
+        if (crc32(type, length + 4) != get_be32(body + length)) return false;
         if (!memcmp(type, "IHDR", 4)) {
             if (length != 13) return false;
-            w = get32(body);
-            h = get32(body + 4);
+            w = get_be32(body);
+            h = get_be32(body + 4);
             colourType = body[9];
             if (body[8] != 8 || body[10] || body[11] || body[12] || w == 0 || h == 0 || w > 16384 || h > 16384) return false;
             switch (colourType) {

@@ -98,29 +98,18 @@ LONG abort_io(Library*, IORequest* io) {
 
 void cleanup(Library*) { timer_queue_shutdown(); }
 
-IPTR vec_add_time(Regs68k* r) {
-    AddTime((TimeVal*)r->a[0], (const TimeVal*)r->a[1]);
-    return 0;
-}
-IPTR vec_sub_time(Regs68k* r) {
-    SubTime((TimeVal*)r->a[0], (const TimeVal*)r->a[1]);
-    return 0;
-}
-IPTR vec_cmp_time(Regs68k* r) { return (IPTR)(SIPTR)CmpTime((const TimeVal*)r->a[0], (const TimeVal*)r->a[1]); }
-IPTR vec_read_eclock(Regs68k* r) { return ReadEClock((EClockVal*)r->a[0]); }
-IPTR vec_get_sys_time(Regs68k* r) {
-    GetSysTime((TimeVal*)r->a[0]);
-    return 0;
-}
+}  // namespace
 
-const HostFunction timer_functions[] = {
-    {LVO_AddTime, vec_add_time},       {LVO_SubTime, vec_sub_time},
-    {LVO_CmpTime, vec_cmp_time},       {LVO_ReadEClock, vec_read_eclock},
-    {LVO_GetSysTime, vec_get_sys_time},
-};
+#define HOST_TABLE "timer/timer.def"
+#define HOST_TABLE_IMPL(name) timer_##name
+#define HOST_TABLE_CALLS host_table::DefaultCalls
+#define HOST_TABLE_FIRST_SLOT 6
+#include "exec/host_table_gen.h"
+
+namespace {
 
 const HostLibraryDef timer_def = {"timer.device", 50, 1, sizeof(Device), true,
-                                  timer_functions, sizeof(timer_functions) / sizeof(timer_functions[0]),
+                                  host_table_functions, host_table_function_count,
                                   nullptr, cleanup, open_unit, close_unit, begin_io, abort_io};
 
 void normalise(TimeVal* time) {

@@ -8,6 +8,7 @@
 
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 
 namespace {
@@ -27,23 +28,24 @@ std::atomic<bool> g_refuse{false};
 std::atomic<ULONG> g_wbinfo_calls{0};
 Library* g_base = nullptr;
 
-IPTR add_object(UWORD type, Regs68k* r, APTR subject) {
-    if (g_refuse.load() || !r->a[1]) return 0;
+template <class Object>
+Object* add_object(UWORD type, ULONG id, IPTR userdata, MsgPort* port, APTR subject) {
+    if (g_refuse.load() || !port) return nullptr;
     auto* object = static_cast<AppObject*>(AllocVec(sizeof(AppObject), MEMF_CLEAR | MEMF_PUBLIC));
-    if (!object) return 0;
+    if (!object) return nullptr;
     object->type = type;
-    object->id = (ULONG)r->d[0];
-    object->userdata = r->d[1];
-    object->port = reinterpret_cast<MsgPort*>(r->a[1]);
+    object->id = id;
+    object->userdata = userdata;
+    object->port = port;
     object->subject = subject;
     std::lock_guard<std::mutex> lock(g_mutex);
     g_live.insert(object);
-    return reinterpret_cast<IPTR>(object);
+    return reinterpret_cast<Object*>(object);
 }
 
 // TRUE only for an object of this kind that this library handed out.
-IPTR remove_object(UWORD type, Regs68k* r) {
-    auto* object = reinterpret_cast<AppObject*>(r->a[0]);
+BOOL remove_object(UWORD type, APTR handle) {
+    auto* object = static_cast<AppObject*>(handle);
     {
         std::lock_guard<std::mutex> lock(g_mutex);
         auto it = g_live.find(object);
@@ -54,23 +56,38 @@ IPTR remove_object(UWORD type, Regs68k* r) {
     return TRUE;
 }
 
-IPTR vAddAppWindowA(Regs68k* r) { return add_object(AMTYPE_APPWINDOW, r, reinterpret_cast<APTR>(r->a[0])); }
-IPTR vRemoveAppWindow(Regs68k* r) { return remove_object(AMTYPE_APPWINDOW, r); }
-IPTR vAddAppIconA(Regs68k* r) { return add_object(AMTYPE_APPICON, r, reinterpret_cast<APTR>(r->a[3])); }
-IPTR vRemoveAppIcon(Regs68k* r) { return remove_object(AMTYPE_APPICON, r); }
-IPTR vAddAppMenuItemA(Regs68k* r) { return add_object(AMTYPE_APPMENUITEM, r, reinterpret_cast<APTR>(r->a[0])); }
-IPTR vRemoveAppMenuItem(Regs68k* r) { return remove_object(AMTYPE_APPMENUITEM, r); }
-IPTR vWBInfo(Regs68k*) {
+}  // namespace
+
+AppWindow* workbench_AddAppWindowA(ULONG id, IPTR userdata, Window* window, MsgPort* port, const TagItem*) {
+    return add_object<AppWindow>(AMTYPE_APPWINDOW, id, userdata, port, window);
+}
+BOOL workbench_RemoveAppWindow(AppWindow* appWindow) { return remove_object(AMTYPE_APPWINDOW, appWindow); }
+AppIcon* workbench_AddAppIconA(ULONG id, IPTR userdata, CONST_STRPTR, MsgPort* port, BPTR, DiskObject* icon,
+                               const TagItem*) {
+    return add_object<AppIcon>(AMTYPE_APPICON, id, userdata, port, icon);
+}
+BOOL workbench_RemoveAppIcon(AppIcon* appIcon) { return remove_object(AMTYPE_APPICON, appIcon); }
+AppMenuItem* workbench_AddAppMenuItemA(ULONG id, IPTR userdata, CONST_STRPTR text, MsgPort* port, const TagItem*) {
+    return add_object<AppMenuItem>(AMTYPE_APPMENUITEM, id, userdata, port, const_cast<STRPTR>(text));
+}
+BOOL workbench_RemoveAppMenuItem(AppMenuItem* appMenuItem) { return remove_object(AMTYPE_APPMENUITEM, appMenuItem); }
+ULONG workbench_WBInfo(BPTR, CONST_STRPTR, Screen*) {
     ++g_wbinfo_calls;
     return 0;
 }
 
-const HostFunction kFunctions[] = {
-    {LVO_AddAppWindowA, vAddAppWindowA},     {LVO_RemoveAppWindow, vRemoveAppWindow},
-    {LVO_AddAppIconA, vAddAppIconA},         {LVO_RemoveAppIcon, vRemoveAppIcon},
-    {LVO_AddAppMenuItemA, vAddAppMenuItemA}, {LVO_RemoveAppMenuItem, vRemoveAppMenuItem},
-    {LVO_WBInfo, vWBInfo},
+namespace {
+struct WorkbenchCalls : host_table::DefaultCalls {
+    static Library* base(LONG) { return g_base; }
 };
+}  // namespace
+
+#define HOST_TABLE "workbench/workbench.def"
+#define HOST_TABLE_IMPL(name) workbench_##name
+#define HOST_TABLE_CALLS WorkbenchCalls
+#include "exec/host_table_gen.h"
+
+namespace {
 
 bool init_workbench(Library* base) {
     g_base = base;
@@ -86,74 +103,13 @@ void cleanup_workbench(Library*) {
 }
 
 const HostLibraryDef kWorkbenchDef = {
-    "workbench.library", 44, 1, sizeof(Library), false, kFunctions, sizeof(kFunctions) / sizeof(kFunctions[0]),
+    "workbench.library", 44, 1, sizeof(Library), false, host_table_functions, host_table_function_count,
     init_workbench, cleanup_workbench, nullptr, nullptr, nullptr, nullptr,
 };
-
-IPTR call(LONG offset, Regs68k& r) { return g_base ? CallLVO(g_base, offset, r) : 0; }
 
 }  // namespace
 
 void host_workbench_register() { host_define_library(&kWorkbenchDef); }
-
-AppWindow* AddAppWindowA(ULONG id, IPTR userdata, Window* window, MsgPort* port, const TagItem* tags) {
-    Regs68k r{};
-    r.d[0] = id;
-    r.d[1] = userdata;
-    r.a[0] = reinterpret_cast<IPTR>(window);
-    r.a[1] = reinterpret_cast<IPTR>(port);
-    r.a[2] = reinterpret_cast<IPTR>(tags);
-    return reinterpret_cast<AppWindow*>(call(LVO_AddAppWindowA, r));
-}
-
-BOOL RemoveAppWindow(AppWindow* appWindow) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(appWindow);
-    return (BOOL)call(LVO_RemoveAppWindow, r);
-}
-
-AppIcon* AddAppIconA(ULONG id, IPTR userdata, CONST_STRPTR text, MsgPort* port, BPTR lock, DiskObject* icon,
-                     const TagItem* tags) {
-    Regs68k r{};
-    r.d[0] = id;
-    r.d[1] = userdata;
-    r.a[0] = reinterpret_cast<IPTR>(text);
-    r.a[1] = reinterpret_cast<IPTR>(port);
-    r.a[2] = static_cast<IPTR>(lock);
-    r.a[3] = reinterpret_cast<IPTR>(icon);
-    r.a[4] = reinterpret_cast<IPTR>(tags);
-    return reinterpret_cast<AppIcon*>(call(LVO_AddAppIconA, r));
-}
-
-BOOL RemoveAppIcon(AppIcon* appIcon) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(appIcon);
-    return (BOOL)call(LVO_RemoveAppIcon, r);
-}
-
-AppMenuItem* AddAppMenuItemA(ULONG id, IPTR userdata, CONST_STRPTR text, MsgPort* port, const TagItem* tags) {
-    Regs68k r{};
-    r.d[0] = id;
-    r.d[1] = userdata;
-    r.a[0] = reinterpret_cast<IPTR>(text);
-    r.a[1] = reinterpret_cast<IPTR>(port);
-    r.a[2] = reinterpret_cast<IPTR>(tags);
-    return reinterpret_cast<AppMenuItem*>(call(LVO_AddAppMenuItemA, r));
-}
-
-BOOL RemoveAppMenuItem(AppMenuItem* appMenuItem) {
-    Regs68k r{};
-    r.a[0] = reinterpret_cast<IPTR>(appMenuItem);
-    return (BOOL)call(LVO_RemoveAppMenuItem, r);
-}
-
-ULONG WBInfo(BPTR lock, CONST_STRPTR name, Screen* screen) {
-    Regs68k r{};
-    r.a[0] = static_cast<IPTR>(lock);
-    r.a[1] = reinterpret_cast<IPTR>(name);
-    r.a[2] = reinterpret_cast<IPTR>(screen);
-    return (ULONG)call(LVO_WBInfo, r);
-}
 
 void host_workbench_refuse(bool refuse) { g_refuse = refuse; }
 

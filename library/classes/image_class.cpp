@@ -1,11 +1,11 @@
 // "zarniclass": nine glyphs drawn with the screen's pens, so the library's gadgets look alike on
 // every screen without image data.
 #include "classes/image_class.h"
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
 
 #include "classes/classfamily.h"
 #include "core/libdata.h"
 #include "graphics/graphics.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5.h"
 #include "utility/utility.h"
 

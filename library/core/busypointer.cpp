@@ -1,7 +1,6 @@
 // The busy pointer of a window: the system's own from intuition 39 on, else a sprite of ours.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/entries.h"
 #include "utility/tagitem.h"
 

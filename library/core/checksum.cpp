@@ -1,6 +1,7 @@
 // The checksum of a file: the negated sum of its big-endian 32-bit words, with one region after
 // a marker word left out (a file can carry its own checksum there).
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "libraries/zarn5/entries.h"
 
 namespace {
@@ -36,8 +37,6 @@ private:
     Phase phase_ = Phase::BeforeMarker;
 };
 
-ULONG big_endian_word(const UBYTE* p) { return (ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3]; }
-
 }  // namespace
 
 extern "C" ULONG L_ChecksumFile(char* filename, ULONG skip_marker) {
@@ -52,7 +51,7 @@ extern "C" ULONG L_ChecksumFile(char* filename, ULONG skip_marker) {
         if (got <= 0) break;
         const LONG have = kept + got;
         const LONG whole = have & ~3;
-        for (LONG i = 0; i < whole; i += 4) state.add(big_endian_word(buffer + i));
+        for (LONG i = 0; i < whole; i += 4) state.add(get_be32(buffer + i));
         kept = have - whole;
         for (LONG i = 0; i < kept; ++i) buffer[i] = buffer[whole + i];
     }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/entries.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr ULONG ID_FORM = 0x464F524Du, ID_FTXT = 0x46545854u, ID_CHRS = 0x43485253u;
 
 ULONG to_big(ULONG v) {
-    UBYTE b[4] = {(UBYTE)(v >> 24), (UBYTE)(v >> 16), (UBYTE)(v >> 8), (UBYTE)v};
+    UBYTE b[4];
+    put_be32(b, v);
     ULONG out;
     memcpy(&out, b, 4);
     return out;
@@ -30,7 +32,7 @@ ULONG to_big(ULONG v) {
 ULONG from_big(ULONG v) {
     UBYTE b[4];
     memcpy(b, &v, 4);
-    return (ULONG)b[0] << 24 | (ULONG)b[1] << 16 | (ULONG)b[2] << 8 | b[3];
+    return get_be32(b);
 }
 
 // One transfer at the device's current offset; false on a device error.

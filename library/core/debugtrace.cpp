@@ -13,7 +13,6 @@
 #include "dos/var.h"
 #include "exec/exec.h"
 #include "exec/rawdofmt.h"
-#include "frame/frame.h"
 
 std::atomic<ULONG> debug_classes{DBC_DEFAULT};
 std::atomic<ULONG> debug_flags{DBF_DEFAULT};
@@ -30,6 +29,9 @@ constexpr char kColourError[] = "\33[0;31m";
 constexpr char kColourWarning[] = "\33[0;35m";
 constexpr char kColourOther[] = "\33[0;32m";
 constexpr char kColourReset[] = "\33[0m";
+
+// The library's id line, the first line of every set-up; given by the frame that creates it.
+std::atomic<const char*> library_id{""};
 
 struct NamedBits {
     const char* name;
@@ -185,7 +187,8 @@ const DebugTraceFunctions kTraceFunctions = {
 
 }  // namespace
 
-void InitDebug() {
+void InitDebug(const char* id_line) {
+    library_id.store(id_line ? id_line : "");
     std::memset(&debug_sema, 0, sizeof(debug_sema));
     InitSemaphore(&debug_sema);
     debug_classes.store(DBC_DEFAULT);
@@ -202,7 +205,7 @@ void SetupDebug() {
     debug_flags.store(DBF_DEFAULT);
     ansi_output.store(0);
 
-    _DBPRINTF("%s\n", zarn_frame::id_string());
+    _DBPRINTF("%s\n", library_id.load());
     _DBPRINTF("Initializing runtime debugging:\n");
     char setting[kSettingSize];
     LONG length = GetVar(ZARN_DEBUG_VARIABLE, setting, sizeof(setting), 0);

@@ -86,8 +86,9 @@ Result ret(ULONG dclass, const char* file, LONG line, const char* function, Resu
 // ---- the trace itself: defined in the AmigaOS 4 build only ----
 
 // Clears and initialises the output lock, sets the defaults and makes the trace reachable
-// through debug_trace(). The frame's creation step calls it before any trace.
-void InitDebug();
+// through debug_trace(). The frame's creation step calls it before any trace, with the library's
+// id string, which each set-up prints first.
+void InitDebug(const char* id_line);
 // Reads "zarn5.library.debug" and sets the classes and flags from it (starting from the defaults).
 void SetupDebug();
 

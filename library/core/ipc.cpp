@@ -11,6 +11,7 @@
 #include "core/memhandles.h"
 #include "dos/dosextens.h"
 #include "exec/exec.h"
+#include "exec/semaphore_hold.h"
 #include "libraries/zarn5/ipc.h"
 
 namespace ipc_detail {
@@ -184,13 +185,10 @@ extern "C" ULONG L_IPC_SafeCommand(IPCData* ipc, ULONG command, ULONG flags, APT
                                    MsgPort* reply, ListLock* list) {
     if (!list) return 0xFFFFFFFFu;
     Send send;
-    ObtainSemaphoreShared(&list->lock);
-    if (!ipc || !is_member(list, ipc)) {
-        ReleaseSemaphore(&list->lock);
-        return 0xFFFFFFFFu;
-    }
+    SemaphoreHold hold(&list->lock, SemaphoreHold::Shared);
+    if (!ipc || !is_member(list, ipc)) return 0xFFFFFFFFu;
     ULONG sent = begin_send(send, ipc, command, flags, data, data_free, reply);
-    ReleaseSemaphore(&list->lock);
+    hold.release();
     if (!sent) return 0;
     return send.wait ? finish_send(send) : 1;
 }

@@ -1,7 +1,7 @@
 // The global record: everything the library keeps while it is open, one per loaded library.
 #pragma once
 #include "exec/exec.h"
-#include "frame/library_base.h"
+#include "core/library_base.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/lists.h"
 #include "libraries/zarn5/locale.h"
@@ -81,7 +81,9 @@ extern IPCData* launcher_ipc;
 extern APTR chip_memory;
 extern TextFont* topaz_font;
 
-// The system library bases the library opened (NULL while closed).
+// The system library bases the library opened (NULL while closed). They carry the platform's
+// names, so IntuitionBase and GfxBase hide the records of those names: code that reads a record
+// names it in full (`struct IntuitionBase*`), as the platform's headers do.
 extern Library* DOSBase;
 extern Library* UtilityBase;
 extern Library* GfxBase;
@@ -100,6 +102,3 @@ extern Library* CyberGfxBase;
 
 // The global record of the open library, or NULL.
 inline LibData* zarn_libdata() { return zarnlibbase_global ? zarnlibbase_global->ml_UserData : nullptr; }
-
-// The exec low-memory handler (A0 = MemHandlerData, A1 = the record).
-IPTR low_mem_handler(Regs68k* regs);

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "exec/semaphore_hold.h"
+
 namespace {
 
 // Every block's size is rounded up to a multiple of four before its header is added.
@@ -19,20 +21,8 @@ inline APTR stamp(APTR at, MemHandle* handle, ULONG size) {
     return header + 1;
 }
 
-class HandleLock {
-public:
-    explicit HandleLock(MemHandle* handle) : handle_(handle) {
-        if (handle_->flags & MEMHF_LOCKED) ObtainSemaphore(&handle_->lock);
-    }
-    ~HandleLock() {
-        if (handle_->flags & MEMHF_LOCKED) ReleaseSemaphore(&handle_->lock);
-    }
-    HandleLock(const HandleLock&) = delete;
-    HandleLock& operator=(const HandleLock&) = delete;
-
-private:
-    MemHandle* handle_;
-};
+// The handle's semaphore when it is a locked handle, else none.
+SignalSemaphore* lock_of(MemHandle* handle) { return handle->flags & MEMHF_LOCKED ? &handle->lock : nullptr; }
 
 void create_pool(MemHandle* handle) {
     // A pool that cannot be made leaves the handle in list mode; that is not an error.
@@ -112,7 +102,7 @@ extern "C" APTR L_AllocMemH(APTR handle_ptr, ULONG size) {
     ULONG r = rounded(size);
     auto* handle = static_cast<MemHandle*>(handle_ptr);
     if (!handle) return alloc_plain(r);
-    HandleLock lock(handle);
+    SemaphoreHold lock(lock_of(handle));
     return handle->pool_header ? alloc_pooled(handle, r) : alloc_listed(handle, r);
 }
 
@@ -127,7 +117,7 @@ extern "C" void L_FreeMemH(APTR memory) {
     }
     if (handle->check_val != reinterpret_cast<IPTR>(handle)) return;
 
-    HandleLock lock(handle);
+    SemaphoreHold lock(lock_of(handle));
     handle->total -= size;
     if (handle->pool_header) {
         FreePooled(handle->pool_header, header, size);
@@ -141,7 +131,7 @@ extern "C" void L_FreeMemH(APTR memory) {
 extern "C" void L_ClearMemHandle(APTR handle_ptr) {
     auto* handle = static_cast<MemHandle*>(handle_ptr);
     if (!handle) return;
-    HandleLock lock(handle);
+    SemaphoreHold lock(lock_of(handle));
     if (handle->pool_header) {
         if (handle->total == 0) return;  // nothing to free: keep the pool
         DeletePool(handle->pool_header);

@@ -1,13 +1,12 @@
 // Small services: activating a string gadget, finding a public screen's node, replying or
 // freeing a message, library statistics, and the two withdrawn IFF entries.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstring>
 
 #include "core/cpu.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "intuition/classes.h"
+#include "intuition/intuition_protos.h"
 #include "intuition/screens.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/misc.h"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/locale_data.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "exec/rawdofmt.h"
 #include "libraries/locale.h"
@@ -55,12 +56,9 @@ constexpr auto make_block() {
     size_t at = 0;
     for (const auto& s : kBuiltIn) {
         size_t length = padded_length(s.text);
-        block[at++] = (char)(s.id >> 24);
-        block[at++] = (char)(s.id >> 16);
-        block[at++] = (char)(s.id >> 8);
-        block[at++] = (char)s.id;
-        block[at++] = (char)(length >> 8);
-        block[at++] = (char)length;
+        put_be32(&block[at], (ULONG)s.id);
+        put_be16(&block[at + 4], (UWORD)length);
+        at += 6;
         for (size_t i = 0; s.text[i]; ++i) block[at + i] = s.text[i];
         at += length;
     }
@@ -71,11 +69,6 @@ constexpr auto kBlock = make_block();
 
 char empty_string[1] = "";
 
-ULONG read_be32(const char* p) {
-    auto b = (const UBYTE*)p;
-    return ((ULONG)b[0] << 24) | ((ULONG)b[1] << 16) | ((ULONG)b[2] << 8) | b[3];
-}
-
 // The built-in text of `id`, or NULL. The library's own block is walked within its size; a
 // caller's block has no end, so the caller must have put every number it asks for in it.
 const char* find_builtin(const char* block, LONG id) {
@@ -85,9 +78,9 @@ const char* find_builtin(const char* block, LONG id) {
     for (;;) {
         if (own && at + kRecordHeader > kBlock.size()) return nullptr;
         const char* record = block + at;
-        ULONG length = ((ULONG)(UBYTE)record[4] << 8) | (UBYTE)record[5];
+        ULONG length = get_be16(record + 4);
         if (own && at + kRecordHeader + length > kBlock.size()) return nullptr;
-        if (read_be32(record) == (ULONG)id) return record + kRecordHeader;
+        if (get_be32(record) == (ULONG)id) return record + kRecordHeader;
         at += kRecordHeader + length;
     }
 }

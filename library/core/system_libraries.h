@@ -11,3 +11,9 @@ void close_system_libraries();
 void open_optional_library(CONST_STRPTR name, Library** base);
 // True when a library of that name is already in exec's library list (never loads it).
 bool library_is_loaded(CONST_STRPTR name);
+
+namespace zarn_frame {
+// The frame the library is built into, supplied by that frame: "os4", where libraries are called
+// through their interfaces, or "morphos", through their 68k vectors.
+const char* frame_name();
+}  // namespace zarn_frame

@@ -16,6 +16,7 @@
 #include "dos/dos.h"
 #include "dos/dosextens.h"
 #include "exec/exec.h"
+#include "exec/semaphore_hold.h"
 #include "libraries/zarn5/doslist.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/lists.h"
@@ -232,12 +233,9 @@ void broadcast(Att_List* changes) {
 }
 
 BOOL doslist_get(LibData* data, List* list, APTR memory, int mode) {
-    ObtainSemaphore(&data->dos_lock);
+    SemaphoreHold hold(&data->dos_lock);
     DosList* head = mode & kModeWait ? LockDosList(kScanFlags) : AttemptLockDosList(kScanFlags);
-    if (!head || (IPTR)head == 1) {
-        ReleaseSemaphore(&data->dos_lock);
-        return FALSE;
-    }
+    if (!head || (IPTR)head == 1) return FALSE;
     for (DosListEntry* e = first(list); !at_end(e); e = next(e)) e->dle_Node.ln_Pri = DLE_MARK_GONE;
     scan_devices(head, list, memory);
     scan_volumes(head, list, memory);
@@ -249,7 +247,6 @@ BOOL doslist_get(LibData* data, List* list, APTR memory, int mode) {
         broadcast(changes);
         L_Att_RemList(changes, 0);
     }
-    ReleaseSemaphore(&data->dos_lock);
     return TRUE;
 }
 

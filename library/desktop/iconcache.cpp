@@ -7,7 +7,9 @@
 
 #include "core/libdata.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
+#include "exec/semaphore_hold.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/iconcache.h"
 #include "libraries/zarn5/icons.h"
@@ -116,21 +118,17 @@ void free_read_icon(DiskObject* icon) {
 // The cache icon for an icon that was read, or the icon itself when it cannot be shared.
 DiskObject* share_icon(DiskObject* icon) {
     const ULONG checksum[2] = {L_IconCheckSum(icon, 0), L_IconCheckSum(icon, 1)};
-    ObtainSemaphore(&image_lock);
+    SemaphoreHold hold(&image_lock);
     Image_Data* record = find_record(icon, checksum);
     if (!record) record = make_record(icon, checksum);
     DiskObject* cached = record ? L_CopyDiskObject(icon, DOCF_COPYALL | DOCF_NOIMAGE) : nullptr;
-    if (!cached) {
-        ReleaseSemaphore(&image_lock);
-        return icon;
-    }
+    if (!cached) return icon;
     record->count++;
     DiskObject* shared = record_icon(record);
     cached->do_Gadget.GadgetRender = shared->do_Gadget.GadgetRender;
     cached->do_Gadget.SelectRender = shared->do_Gadget.SelectRender;
     reinterpret_cast<DiskObjectCopy*>(cached)->doc_Data = record;
     free_read_icon(icon);
-    ReleaseSemaphore(&image_lock);
     return cached;
 }
 
@@ -182,9 +180,7 @@ LONG type_of_object(char* name) {
         } else if (BPTR file = OpenFromLock(lock)) {
             lock = 0;
             UBYTE magic[4] = {};
-            if (Read(file, magic, 4) == 4 &&
-                (ULONG(magic[0]) << 24 | ULONG(magic[1]) << 16 | ULONG(magic[2]) << 8 | magic[3]) == kHunkHeader)
-                type = WBTOOL;
+            if (Read(file, magic, 4) == 4 && get_be32(magic) == kHunkHeader) type = WBTOOL;
             Close(file);
         }
     }

@@ -2,8 +2,6 @@
 // caller's call: launched programs coming back, error requesters nobody waits on, the DOS-list
 // poll, the ageing of removed application entries, the low-memory notification, and the
 // clipboard and key-name work handed over by Intuition's input task.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "desktop/launcher_proc.h"
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include "desktop/doslist.h"
 #include "dos/dos.h"
 #include "dos/dosextens.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/ipc.h"
 #include "libraries/zarn5/notify.h"

@@ -2,8 +2,6 @@
 // task counting and the search for the Workbench task, the REXX port, window placement, and the
 // signal to a file manager screen's owner. Rows whose bodies belong to the DOS, application-entry
 // and icon facilities only pass on until those facilities are built (kPlaceholderRows).
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstring>
 
 #include "desktop/appicons.h"
@@ -12,6 +10,7 @@
 #include "dos/dos.h"
 #include "dos/var.h"
 #include "exec/exec.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/desktop.h"
 #include "libraries/zarn5/ipc.h"
 #include "libraries/zarn5/notify.h"

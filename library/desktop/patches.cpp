@@ -19,6 +19,8 @@
 #include "desktop/desktop_private.h"
 #include "desktop/patch_bodies.h"
 #include "exec/exec.h"
+#include "exec/semaphore_hold.h"
+#include "intuition/intuition_protos.h"
 
 namespace {
 
@@ -83,33 +85,33 @@ void wait_for_record_users() {
 
 #define ROW(name, offset, type) {offset, kTraps[name], type}
 const PatchList wb_patches[WB_PATCH_COUNT] = {
-    ROW(WB_PATCH_ADDAPPWINDOW, -48, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_REMAPPWINDOW, -54, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_ADDAPPICON, -60, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_REMAPPICON, -66, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_ADDAPPMENU, -72, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_REMAPPMENU, -78, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_CLOSEWORKBENCH, -78, WB_PATCH_INTUITION),
-    ROW(WB_PATCH_OPENWORKBENCH, -210, WB_PATCH_INTUITION),
-    ROW(WB_PATCH_PUTDISKOBJECT, -84, WB_PATCH_ICON),
-    ROW(WB_PATCH_DELETEDISKOBJECT, -138, WB_PATCH_ICON),
-    ROW(WB_PATCH_ADDPORT, -354, WB_PATCH_EXEC),
-    ROW(WB_PATCH_CLOSEWINDOW, -72, WB_PATCH_INTUITION),
-    ROW(WB_PATCH_CREATEDIR, -120, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_DELETEFILE, -72, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_SETFILEDATE, -396, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_SETCOMMENT, -180, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_SETPROTECTION, -186, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_RENAME, -78, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_OPEN, -30, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_CLOSE, -36, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_WRITE, -48, WB_PATCH_DOSFUNC),
-    ROW(WB_PATCH_RELABEL, -720, WB_PATCH_DOS),
-    ROW(WB_PATCH_WBINFO, -90, WB_PATCH_WORKBENCH),
-    ROW(WB_PATCH_ADDTASK, -282, WB_PATCH_EXEC),
-    ROW(WB_PATCH_REMTASK, -288, WB_PATCH_EXEC),
-    ROW(WB_PATCH_FINDTASK, -294, WB_PATCH_EXEC),
-    ROW(WB_PATCH_OPENWINDOWTAGS, -606, WB_PATCH_INTUITION),
+    ROW(WB_PATCH_ADDAPPWINDOW, LVO_AddAppWindowA, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_REMAPPWINDOW, LVO_RemoveAppWindow, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_ADDAPPICON, LVO_AddAppIconA, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_REMAPPICON, LVO_RemoveAppIcon, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_ADDAPPMENU, LVO_AddAppMenuItemA, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_REMAPPMENU, LVO_RemoveAppMenuItem, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_CLOSEWORKBENCH, LVO_CloseWorkBench, WB_PATCH_INTUITION),
+    ROW(WB_PATCH_OPENWORKBENCH, LVO_OpenWorkBench, WB_PATCH_INTUITION),
+    ROW(WB_PATCH_PUTDISKOBJECT, LVO_PutDiskObject, WB_PATCH_ICON),
+    ROW(WB_PATCH_DELETEDISKOBJECT, LVO_DeleteDiskObject, WB_PATCH_ICON),
+    ROW(WB_PATCH_ADDPORT, LVO_AddPort, WB_PATCH_EXEC),
+    ROW(WB_PATCH_CLOSEWINDOW, LVO_CloseWindow, WB_PATCH_INTUITION),
+    ROW(WB_PATCH_CREATEDIR, LVO_CreateDir, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_DELETEFILE, LVO_DeleteFile, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_SETFILEDATE, LVO_SetFileDate, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_SETCOMMENT, LVO_SetComment, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_SETPROTECTION, LVO_SetProtection, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_RENAME, LVO_Rename, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_OPEN, LVO_Open, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_CLOSE, LVO_Close, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_WRITE, LVO_Write, WB_PATCH_DOSFUNC),
+    ROW(WB_PATCH_RELABEL, LVO_Relabel, WB_PATCH_DOS),
+    ROW(WB_PATCH_WBINFO, LVO_WBInfo, WB_PATCH_WORKBENCH),
+    ROW(WB_PATCH_ADDTASK, LVO_AddTask, WB_PATCH_EXEC),
+    ROW(WB_PATCH_REMTASK, LVO_RemTask, WB_PATCH_EXEC),
+    ROW(WB_PATCH_FINDTASK, LVO_FindTask, WB_PATCH_EXEC),
+    ROW(WB_PATCH_OPENWINDOWTAGS, LVO_OpenWindowTagList, WB_PATCH_INTUITION),
 };
 #undef ROW
 
@@ -151,39 +153,30 @@ void patch_drop_record(LibData* data) {
 void L_WB_Install_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return;
-    ObtainSemaphore(&data->wb_data.patch_lock);
-    if (data->wb_data.patch_count != 0) {
-        ReleaseSemaphore(&data->wb_data.patch_lock);
-        return;
-    }
+    SemaphoreHold hold(&data->wb_data.patch_lock);
+    if (data->wb_data.patch_count != 0) return;
     if (APTR* adopted = g_in_force.load()) {
         // An earlier record's removal failed: its replacements are still in force.
         data->wb_data.old_function = adopted;
         data->wb_data.patch_count = 1;
-        ReleaseSemaphore(&data->wb_data.patch_lock);
         return;
     }
     auto* saved = static_cast<APTR*>(AllocVec(sizeof(APTR) * WB_PATCH_COUNT, MEMF_CLEAR | MEMF_PUBLIC));
-    if (!saved) {
-        ReleaseSemaphore(&data->wb_data.patch_lock);
-        return;
-    }
+    if (!saved) return;
     Forbid();
     install_rows(data, saved);
     Permit();
     data->wb_data.old_function = saved;
     g_in_force = saved;
     data->wb_data.patch_count = 1;
-    ReleaseSemaphore(&data->wb_data.patch_lock);
 }
 
 BOOL L_WB_Remove_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return TRUE;
-    ObtainSemaphore(&data->wb_data.patch_lock);
+    SemaphoreHold hold(&data->wb_data.patch_lock);
     if (data->wb_data.patch_count != 1) {
         if (data->wb_data.patch_count > 0) --data->wb_data.patch_count;
-        ReleaseSemaphore(&data->wb_data.patch_lock);
         return TRUE;
     }
     APTR* saved = data->wb_data.old_function;
@@ -195,7 +188,7 @@ BOOL L_WB_Remove_Patch() {
         data->wb_data.old_function = nullptr;
         data->wb_data.patch_count = 0;
     }
-    ReleaseSemaphore(&data->wb_data.patch_lock);
+    hold.release();
     if (!removed) return FALSE;
     // A body that found the record before the vectors went back may still be reading it.
     wait_for_record_users();

@@ -1,6 +1,4 @@
 // The built-in configuration: default settings, environment and button bank.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstring>
 
 #include "core/libdata.h"
@@ -8,6 +6,7 @@
 #include "files/env_defaults.h"
 #include "graphics/gfxbase.h"
 #include "graphics/graphics.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/entries.h"
 
 namespace {

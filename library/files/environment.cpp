@@ -5,6 +5,7 @@
 
 #include "core/memhandles.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "files/codecs.h"
 #include "files/config_strings.h"
@@ -17,10 +18,9 @@ namespace {
 constexpr LONG kBankHeadSize = 20, kBoxSize = 8;
 constexpr LONG kBankIconX = 8, kBankIconY = 12, kBankFlags = 16;
 
-LONG get_be32(const UBYTE* p) { return (LONG)((ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3]); }
-WORD get_be16(const UBYTE* p) { return (WORD)(p[0] << 8 | p[1]); }
-
-IBox get_box(const UBYTE* p) { return IBox{get_be16(p), get_be16(p + 2), get_be16(p + 4), get_be16(p + 6)}; }
+IBox get_box(const UBYTE* p) {
+    return IBox{(WORD)get_be16(p), (WORD)get_be16(p + 2), (WORD)get_be16(p + 4), (WORD)get_be16(p + 6)};
+}
 
 // A 256-byte text field of the file into `out` (256 bytes). The last byte stays NUL, so a field
 // the file filled to the end still ends inside `out`.
@@ -49,9 +49,9 @@ struct EnvironmentReader {
         const LONG head = with_head ? kBankHeadSize : 0;
         L_IFFReadChunkBytes(iff, body, head + kBoxSize + ENV_PATH_FIELD_SIZE);
         if (with_head) {
-            node->icon_pos_x = get_be32(body + kBankIconX);
-            node->icon_pos_y = get_be32(body + kBankIconY);
-            node->flags = (ULONG)get_be32(body + kBankFlags);
+            node->icon_pos_x = (LONG)get_be32(body + kBankIconX);
+            node->icon_pos_y = (LONG)get_be32(body + kBankIconY);
+            node->flags = get_be32(body + kBankFlags);
         } else {
             node->icon_pos_x = LISTER_NO_ICON_POS;
         }

@@ -10,6 +10,7 @@
 
 #include "core/memhandles.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "files/iff_private.h"
 #include "libraries/zarn5/entries.h"
@@ -18,15 +19,6 @@ namespace {
 constexpr LONG kFileBufferSize = 4096;
 constexpr ULONG kPiecePuddle = 1024, kPieceThreshold = 256;
 constexpr LONG kClipDrainSize = 127;
-
-void put_be32(UBYTE* at, ULONG v) {
-    at[0] = (UBYTE)(v >> 24);
-    at[1] = (UBYTE)(v >> 16);
-    at[2] = (UBYTE)(v >> 8);
-    at[3] = (UBYTE)v;
-}
-
-ULONG get_be32(const UBYTE* at) { return (ULONG)at[0] << 24 | (ULONG)at[1] << 16 | (ULONG)at[2] << 8 | at[3]; }
 
 bool is_writer(const IFFHandle* iff) { return iff->iff_Mode == kIffWriterMode; }
 
@@ -89,10 +81,10 @@ void drop_pieces(IFFHandle* iff) {
 }
 
 // Writes the pushed chunk: header and buffered pieces, or, when written through, the size patch.
-// The pad follows unless the chunk is being switched to writing through (state 2).
+// The pad follows unless the chunk is being switched to writing through (Flushing).
 bool write_pushed_chunk(IFFHandle* iff) {
     bool ok = true;
-    if (iff->iff_ChunkOK != 0) {
+    if (iff->iff_ChunkOK != IffChunkState::None) {
         ok = write_chunk_header(iff, iff->iff_Chunk, iff->iff_ChunkSize);
         if (ok) iff->iff_Size += IFF_CHUNK_HEADER_SIZE;
         for (MinNode* n = iff->iff_ChunkData.mlh_Head; ok && n->mln_Succ; n = n->mln_Succ) {
@@ -105,7 +97,7 @@ bool write_pushed_chunk(IFFHandle* iff) {
         ok = seek_to(iff, iff->iff_ChunkPos + 4, &back) && write_be32(iff, (ULONG)iff->iff_ChunkSize) &&
              seek_to(iff, back, nullptr);
     }
-    if (ok && iff->iff_ChunkOK != 2 && (iff->iff_ChunkSize & 1)) {
+    if (ok && iff->iff_ChunkOK != IffChunkState::Flushing && (iff->iff_ChunkSize & 1)) {
         ok = write_pad(iff);
         if (ok) iff->iff_Size += 1;
     }
@@ -115,11 +107,11 @@ bool write_pushed_chunk(IFFHandle* iff) {
 
 // Leaves the current chunk, data and pad; false when the file cannot be moved on.
 bool skip_current_chunk(IFFHandle* iff) {
-    if (iff->iff_ChunkOK != 1) return true;
+    if (iff->iff_ChunkOK != IffChunkState::Current) return true;
     int64_t left = (int64_t)iff->iff_ChunkSize - iff->iff_ChunkPos;
     if (iff->iff_ChunkSize < 0 || left < 0) left = 0;
     if (iff->iff_ChunkSize > 0 && (iff->iff_ChunkSize & 1)) left++;
-    iff->iff_ChunkOK = 0;
+    iff->iff_ChunkOK = IffChunkState::None;
     if (left == 0) return true;
     // An absolute target, checked here: sizes come from the file and may point past anything
     // a 32-bit position can reach.
@@ -306,7 +298,7 @@ extern "C" ULONG L_IFFNextChunk(IFFHandle* handle, ULONG form) {
         if (!skip_current_chunk(handle)) return 0;
         handle->iff_ChunkPos = 0;
         handle->iff_Chunk = 0;
-        handle->iff_ChunkOK = 0;
+        handle->iff_ChunkOK = IffChunkState::None;
         UBYTE header[IFF_CHUNK_HEADER_SIZE];
         if (iff_Read(handle, header, IFF_CHUNK_HEADER_SIZE) != IFF_CHUNK_HEADER_SIZE) return 0;
         handle->iff_Chunk = get_be32(header);
@@ -317,23 +309,23 @@ extern "C" ULONG L_IFFNextChunk(IFFHandle* handle, ULONG form) {
             if (iff_Seek(handle, 4, OFFSET_CURRENT) < 0) return 0;
             continue;
         }
-        handle->iff_ChunkOK = 1;
+        handle->iff_ChunkOK = IffChunkState::Current;
         if (form == 0 || form == handle->iff_Chunk) return handle->iff_Chunk;
     }
 }
 
 extern "C" LONG L_IFFChunkSize(IFFHandle* handle) {
-    return handle && handle->iff_ChunkOK == 1 ? handle->iff_ChunkSize : -1;
+    return handle && handle->iff_ChunkOK == IffChunkState::Current ? handle->iff_ChunkSize : -1;
 }
 
 extern "C" LONG L_IFFChunkRemain(IFFHandle* handle) {
-    if (!handle || handle->iff_ChunkOK != 1) return 0;
+    if (!handle || handle->iff_ChunkOK != IffChunkState::Current) return 0;
     LONG left = handle->iff_ChunkSize - handle->iff_ChunkPos;
     return left > 0 ? left : 0;
 }
 
 extern "C" ULONG L_IFFChunkID(IFFHandle* handle) {
-    return handle && handle->iff_ChunkOK == 1 ? handle->iff_Chunk : 0;
+    return handle && handle->iff_ChunkOK == IffChunkState::Current ? handle->iff_Chunk : 0;
 }
 
 extern "C" ULONG L_IFFGetFORM(IFFHandle* handle) { return handle ? handle->iff_Form : 0; }
@@ -341,7 +333,8 @@ extern "C" ULONG L_IFFGetFORM(IFFHandle* handle) { return handle ? handle->iff_F
 extern "C" APTR L_IFFFileHandle(IFFHandle* handle) { return handle ? handle->iff_File : nullptr; }
 
 extern "C" LONG L_IFFReadChunkBytes(IFFHandle* handle, APTR buffer, LONG size) {
-    if (!handle || !handle->iff_File || handle->iff_ChunkOK != 1 || is_writer(handle) || size < -1) return -1;
+    if (!handle || !handle->iff_File || handle->iff_ChunkOK != IffChunkState::Current || is_writer(handle) || size < -1)
+        return -1;
     LONG left = L_IFFChunkRemain(handle);
     if (size == -1 || size > left) size = left;
     if (size == 0) return 0;
@@ -370,7 +363,7 @@ extern "C" LONG L_IFFPushChunk(IFFHandle* handle, ULONG id) {
     if (!handle || !handle->iff_File || !is_writer(handle) || handle->iff_Pushed) return 0;
     handle->iff_Chunk = id;
     handle->iff_ChunkSize = 0;
-    handle->iff_ChunkOK = 1;
+    handle->iff_ChunkOK = IffChunkState::Current;
     drop_pieces(handle);
     handle->iff_ChunkPos = iff_Seek(handle, 0, OFFSET_CURRENT);
     handle->iff_Pushed = TRUE;
@@ -380,7 +373,7 @@ extern "C" LONG L_IFFPushChunk(IFFHandle* handle, ULONG id) {
 extern "C" BOOL L_IFFWriteChunkBytes(IFFHandle* handle, char* data, LONG size) {
     if (!handle || !handle->iff_Pushed || size < 0 || (size && !data)) return FALSE;
     if (size == 0) return TRUE;
-    if (handle->iff_ChunkOK != 0) {
+    if (handle->iff_ChunkOK != IffChunkState::None) {
         auto* piece = (IFFChunkData*)L_AllocMemH(handle->iff_Memory, (ULONG)(offsetof(IFFChunkData, chk_Data) + size));
         if (piece) {
             piece->chk_Size = size;
@@ -390,9 +383,9 @@ extern "C" BOOL L_IFFWriteChunkBytes(IFFHandle* handle, char* data, LONG size) {
             return TRUE;
         }
         // No memory for the piece: write what is collected and go on writing through.
-        handle->iff_ChunkOK = 2;
+        handle->iff_ChunkOK = IffChunkState::Flushing;
         bool flushed = write_pushed_chunk(handle);
-        handle->iff_ChunkOK = 0;
+        handle->iff_ChunkOK = IffChunkState::None;
         if (!flushed) return FALSE;
     }
     if (!write_all(handle, data, size)) return FALSE;

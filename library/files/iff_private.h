@@ -12,6 +12,13 @@ struct IFFChunkData {
     char chk_Data[1];  // chk_Size bytes
 };
 
+// What iff_ChunkOK says of the chunk (a 32-bit word, 0, 1 or 2, as the handle stores it).
+enum class IffChunkState : LONG {
+    None = 0,      // reader: no current chunk; writer: none pushed, or the pushed one written through
+    Current = 1,   // reader: a current chunk; writer: pushed, its data buffered
+    Flushing = 2,  // writer: the buffered data going out early, before the chunk is written through
+};
+
 struct IFFHandle {
     APTR iff_File;      // the buffered file; IFF_CLIPBOARD_FILE for a clipboard unit; NULL
     WORD iff_Mode;      // DOS mode without the flag bits; MODE_NEWFILE: writer
@@ -21,7 +28,7 @@ struct IFFHandle {
     ULONG iff_Chunk;
     LONG iff_ChunkSize;
     LONG iff_ChunkPos;  // reader: bytes consumed; writer: position of the pushed chunk's header
-    LONG iff_ChunkOK;   // 0 none / written through, 1 current or buffered, 2 flushing early
+    IffChunkState iff_ChunkOK;
     MinList iff_ChunkData;
     MsgPort* iff_ClipPort;
     IOClipReq* iff_ClipReq;

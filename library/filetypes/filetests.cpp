@@ -3,6 +3,7 @@
 // from the file can send the walk backwards or round for ever.
 #include <cstring>
 
+#include "exec/bigendian.h"
 #include "filetypes/matchhandle.h"
 #include "filetypes/search.h"
 #include "libraries/zarn5/entries.h"
@@ -12,7 +13,6 @@ namespace {
 constexpr ULONG kFormHeader = 12;
 constexpr UQUAD kMaxPosition = 0x7FFFFFFF;
 
-ULONG be32(const UBYTE* p) { return (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8) | ULONG(p[3]); }
 
 LONG argument_number(const char* arg) {
     if (arg[0] == '$') return (LONG)L_Atoh((char*)arg + 1, 0);
@@ -28,7 +28,7 @@ UQUAD after_chunk(UQUAD header, ULONG size) { return header + 8 + size + (size &
 ULONG argument_id(const UBYTE* buffer, bool lowercase) {
     UBYTE id[4];
     for (int i = 0; i < 4; i++) id[i] = lowercase && buffer[i] >= 'A' && buffer[i] <= 'Z' ? UBYTE(buffer[i] + 32) : buffer[i];
-    return be32(id);
+    return get_be32(id);
 }
 
 bool filetype_move(MatchHandle* handle, bool relative) {
@@ -76,8 +76,8 @@ bool filetype_find_chunk(MatchHandle* handle, bool next_only) {
         UBYTE header[8];
         if (L_SeekBuf(handle->file, (LONG)at, OFFSET_BEGINNING) == -1) break;
         if (L_ReadBuf(handle->file, (char*)header, 8) != 8) break;
-        ULONG size = be32(header + 4);
-        if (be32(header) == want) {
+        ULONG size = get_be32(header + 4);
+        if (get_be32(header) == want) {
             L_SeekBuf(handle->file, (LONG)at, OFFSET_BEGINNING);
             handle->last_chunk = (ULONG)at;
             handle->chunk_size = size;

@@ -9,6 +9,7 @@
 #include "core/libdata.h"
 #include "datatypes/datatypes.h"
 #include "dos/dosextens.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "libraries/zarn5/bufferedfiles.h"
 #include "libraries/zarn5/entries.h"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr ULONG kHunkHeader = 0x3F3;
 
-ULONG be32(const UBYTE* p) { return (ULONG(p[0]) << 24) | (ULONG(p[1]) << 16) | (ULONG(p[2]) << 8) | ULONG(p[3]); }
 
 bool begins_with_ram(const char* name) { return strncasecmp(name, "ram:", 4) == 0; }
 
@@ -43,8 +43,8 @@ bool open_file(MatchHandle* handle) {
     UBYTE head[12];
     LONG got = L_ReadBuf(handle->file, (char*)head, sizeof(head));
     L_SeekBuf(handle->file, 0, OFFSET_BEGINNING);
-    if (got == 12 && memcmp(head, "FORM", 4) == 0) handle->iff_form = be32(head + 8);
-    if (got >= 4 && be32(head) == kHunkHeader) handle->flags |= MHF_EXECUTABLE;
+    if (got == 12 && memcmp(head, "FORM", 4) == 0) handle->iff_form = get_be32(head + 8);
+    if (got >= 4 && get_be32(head) == kHunkHeader) handle->flags |= MHF_EXECUTABLE;
     return true;
 }
 

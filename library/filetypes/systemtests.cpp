@@ -4,10 +4,10 @@
 
 #include "core/conversions.h"
 #include "core/libdata.h"
+#include "core/system_libraries.h"
 #include "datatypes/datatypes.h"
 #include "filetypes/matchhandle.h"
 #include "filetypes/music.h"
-#include "frame/frame.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/registers.h"
+#include "exec/registers.h"
 #include "libraries/zarn5/entries.h"
 
 namespace zarn_frame {
@@ -25,7 +25,7 @@ struct EntryInfo {
     const char* result;   // the C result type; "void" when the entry gives none
     const char* params;   // the parameter list as written in the table, with its parentheses
     uint8_t argc;
-    uint8_t specs[kMaxArguments];  // register | width << 4, as zarn_regs::W16S and friends
+    uint8_t specs[kMaxArguments];  // register | width << 4, as regs68k::W16S and friends
     void (*decode)(const Regs68k* regs, IPTR* out);  // NULL for standard and null slots
 
     constexpr bool has_result() const {
@@ -42,11 +42,11 @@ constexpr uint8_t count_specs() {
 }
 template <auto Impl, unsigned... Specs>
 void decode(const Regs68k* regs, IPTR* out) {
-    zarn_regs::decode_with_registers<Specs...>(Impl, regs, out);
+    regs68k::decode_with_registers<Specs...>(Impl, regs, out);
 }
 }  // namespace detail
 
-using namespace zarn_regs;
+using namespace regs68k;
 
 #define ZARN_STD(slot, name) {slot, #name, EntryKind::Standard, "LONG", "()", 0, {}, nullptr},
 #define ZARN_NULL(slot, name, result) {slot, #name, EntryKind::Null, #result, "()", 0, {}, nullptr},

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "core/debugtrace.h"
-#include "core/libinit.h"
 #include "exec/exec.h"
 #include "libraries/zarn5/install.h"
+#include "lifecycle/firstopen.h"
 
 extern "C" {
 const char UserLibName[] = "zarn5.library";

@@ -3,7 +3,8 @@
 // around the first open and the last close (frame_run_guarded) and how the base is deleted
 // (LibDelete); everything else here is the same for both.
 #pragma once
-#include "frame/library_base.h"
+#include "core/library_base.h"
+#include "core/system_libraries.h"
 
 extern "C" {
 extern const char UserLibName[];  // "zarn5.library"
@@ -35,7 +36,7 @@ void unlink_library(LibraryHeader* base);
 // Supplied by each frame.
 typedef LONG (*GuardedRoutine)(LibraryHeader* base);
 LONG frame_run_guarded(GuardedRoutine routine, LibraryHeader* base);
-const char* frame_name();  // "os4" or "morphos"
+// frame_name, also supplied by each frame, is declared with the system libraries.
 
 }  // namespace zarn_frame
 

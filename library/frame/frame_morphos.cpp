@@ -7,7 +7,7 @@
 #include "frame/frame.h"
 #include "libraries/zarn5/install.h"
 
-using namespace zarn_regs;
+using namespace regs68k;
 
 namespace {
 

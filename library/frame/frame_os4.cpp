@@ -15,7 +15,7 @@
 #include "interfaces/zarn5.h"
 #include "libraries/zarn5/install.h"
 
-using namespace zarn_regs;
+using namespace regs68k;
 
 // The exec base and its interface, and the runtime library the frame keeps open while loaded.
 ExecBase* zarn_SysBase = nullptr;
@@ -185,7 +185,7 @@ const TagItem* const libInterfaces[] = {lib_managerTags, mainTags, nullptr};
 
 Library* LibInit(Library* library, BPTR segList, ExecBase* exec) {
     zarn_SysBase = exec;
-    InitDebug();
+    InitDebug(zarn_frame::id_string());
     zarn_IExec = exec ? GetInterface(&exec->LibNode, "main", 1, nullptr) : nullptr;
 
     zarn_NewlibBase = OpenLibrary(kRuntimeName, kRuntimeVersion);

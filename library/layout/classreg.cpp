@@ -1,8 +1,8 @@
 #include "layout/classreg.h"
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
 
 #include "core/libdata.h"
 #include "exec/exec.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5/classes.h"
 
 namespace {

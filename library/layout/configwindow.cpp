@@ -1,11 +1,10 @@
 // Configuration windows: sized in font units with a fallback to smaller fonts, placed beside a
 // parent, opened with one fixed set of attributes, and owning everything they allocate.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "core/memhandles.h"
 #include "graphics/gfxmacros.h"
 #include "graphics/graphics.h"
+#include "intuition/intuition_protos.h"
 #include "layout/windowdata.h"
 #include "libraries/asl.h"
 #include "libraries/gadtools.h"

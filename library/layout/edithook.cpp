@@ -2,10 +2,9 @@
 // clear keys, clipboard through the launcher, hot-key capture and the choice of the next field.
 #include "layout/edithook.h"
 
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "exec/exec.h"
 #include "intuition/intuition.h"
+#include "intuition/intuition_protos.h"
 #include "intuition/sghooks.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/classes.h"

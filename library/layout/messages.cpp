@@ -1,10 +1,9 @@
 // A configuration window's messages as its caller sees them: refreshes and resizes handled,
 // key presses turned into gadget messages, gadget values stored.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "devices/inputevent.h"
 #include "dos/dos.h"
+#include "intuition/intuition_protos.h"
 #include "layout/objects.h"
 #include "layout/values.h"
 #include "layout/windowdata.h"

@@ -1,13 +1,12 @@
 // Building an object list: definitions placed by the coordinate model, texts and areas prepared
 // for drawing, gadgets made from the library's classes or from gadtools and added to the window.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "core/memhandles.h"
 #include "graphics/graphics.h"
 #include "intuition/gadgetclass.h"
 #include "intuition/icclass.h"
 #include "intuition/imageclass.h"
+#include "intuition/intuition_protos.h"
 #include "layout/edithook.h"
 #include "layout/objects.h"
 #include "layout/windowdata.h"

@@ -1,12 +1,11 @@
 // Drawing texts and areas (frames, group boxes, separators, rulers, changing text fields), a
 // window's redraw, and the two halves of a configuration window's refresh.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "core/memhandles.h"
 #include "graphics/graphics.h"
 #include "graphics/layers.h"
 #include "graphics/text.h"
+#include "intuition/intuition_protos.h"
 #include "layout/objects.h"
 #include "layout/windowdata.h"
 #include "libraries/gadtools.h"

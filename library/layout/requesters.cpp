@@ -1,9 +1,8 @@
 // The requester buttons: the file, directory and font requesters run from a button and feeding
 // the string fields linked to it.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "dos/dos.h"
+#include "intuition/intuition_protos.h"
 #include "layout/objects.h"
 #include "layout/values.h"
 #include "layout/windowdata.h"

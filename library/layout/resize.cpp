@@ -1,9 +1,8 @@
 // Relayout of a configuration window after its size changed, size limits in font units, and a
 // window's normal and zoomed boxes kept from one run to the next.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "graphics/graphics.h"
+#include "intuition/intuition_protos.h"
 #include "layout/objects.h"
 #include "layout/windowdata.h"
 #include "libraries/gadtools.h"

@@ -1,9 +1,8 @@
 // Gadget values kept in the object records: set and shown kind by kind, read back after input,
 // choices replaced, gadgets disabled.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
 #include "intuition/gadgetclass.h"
+#include "intuition/intuition_protos.h"
 #include "layout/objects.h"
 #include "layout/values.h"
 #include "libraries/gadtools.h"

@@ -6,6 +6,7 @@
 
 #include "core/libdata.h"
 #include "dos/dos.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "graphics/graphics.h"
 #include "libraries/zarn5/entries.h"
@@ -30,46 +31,44 @@ constexpr ULONG kHandlePuddle = 1024, kHandleThreshold = 78;
 constexpr ULONG kChipPictureLimit = 16384;
 constexpr ULONG kMaxColours = 256;
 
-UWORD be16(const UBYTE* p) { return (UWORD)(p[0] << 8 | p[1]); }
-ULONG be32(const UBYTE* p) { return (ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3]; }
 
 void decode_bmhd(const UBYTE* b, BitMapHeader* h) {
-    h->w = be16(b);
-    h->h = be16(b + 2);
-    h->x = (WORD)be16(b + 4);
-    h->y = (WORD)be16(b + 6);
+    h->w = get_be16(b);
+    h->h = get_be16(b + 2);
+    h->x = (WORD)get_be16(b + 4);
+    h->y = (WORD)get_be16(b + 6);
     h->nPlanes = b[8];
     h->masking = b[9];
     h->compression = b[10];
     h->flags = b[11];
-    h->transparentColor = be16(b + 12);
+    h->transparentColor = get_be16(b + 12);
     h->xAspect = b[14];
     h->yAspect = b[15];
-    h->pageWidth = (WORD)be16(b + 16);
-    h->pageHeight = (WORD)be16(b + 18);
+    h->pageWidth = (WORD)get_be16(b + 16);
+    h->pageHeight = (WORD)get_be16(b + 18);
 }
 
 void decode_anhd(const UBYTE* b, AnimHdr* h) {
     h->operation = b[0];
     h->mask = b[1];
-    h->w = be16(b + 2);
-    h->h = be16(b + 4);
-    h->x = (WORD)be16(b + 6);
-    h->y = (WORD)be16(b + 8);
-    h->abstime = be32(b + 10);
-    h->reltime = be32(b + 14);
+    h->w = get_be16(b + 2);
+    h->h = get_be16(b + 4);
+    h->x = (WORD)get_be16(b + 6);
+    h->y = (WORD)get_be16(b + 8);
+    h->abstime = get_be32(b + 10);
+    h->reltime = get_be32(b + 14);
     h->interleave = b[18];
     h->pad0 = b[19];
-    h->bits = be32(b + 20);
+    h->bits = get_be32(b + 20);
     memcpy(h->pad, b + 24, sizeof(h->pad));
 }
 
 void decode_dpan(const UBYTE* b, DPAnimChunk* h) {
-    h->version = be16(b);
-    h->nframes = be16(b + 2);
+    h->version = get_be16(b);
+    h->nframes = get_be16(b + 2);
     h->framespersecond = b[4];
     h->pad = b[5];
-    h->flags = be16(b + 6);
+    h->flags = get_be16(b + 6);
 }
 
 // The size of the file being read, so that no chunk claims more memory than the file holds.
@@ -116,7 +115,7 @@ bool read_bmhd(Reader& r) {
 void read_camg(Reader& r) {
     UBYTE b[4];
     if (!read_exact(r, b, 4)) return;
-    r.ilbm->mode_id = be32(b);
+    r.ilbm->mode_id = get_be32(b);
     r.ilbm->flags |= ILBMF_MODEID;
 }
 

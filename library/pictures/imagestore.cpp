@@ -11,6 +11,7 @@
 #include "intuition/intuition_protos.h"
 #include "intuition/screens.h"
 #include "core/libdata.h"
+#include "exec/bigendian.h"
 #include "graphics/graphics.h"
 #include "libraries/zarn5/entries.h"
 #include "pictures/decoders.h"
@@ -38,7 +39,6 @@ std::once_flag store_ready;
 // The store works before the first open has set it up, so a caller never meets a raw list.
 void ensure_store() { std::call_once(store_ready, [] { init_image_store(); }); }
 
-ULONG be32(const UBYTE* p) { return (ULONG)p[0] << 24 | (ULONG)p[1] << 16 | (ULONG)p[2] << 8 | p[3]; }
 
 void free_state_planes(Image_Data* image, int state) {
     PLANEPTR* planes = image->planes[state];
@@ -73,7 +73,7 @@ void apply_first_frame(Image_Data* image, const ANIMFrame* frame, ULONG plane_si
         const UWORD bpr = (UWORD)plane_row_bytes(image->width);
         const bool exclusive_or = frame->header.bits & kBitsExclusiveOr;
         for (int p = 0; p < image->depth; ++p) {
-            const ULONG offset = be32(delta + 4 * p);
+            const ULONG offset = get_be32(delta + 4 * p);
             // An offset into the table itself or past the data is no stream.
             if (offset < kDeltaPlaneTable || offset >= size) continue;
             apply_byte_vertical_delta(delta + offset, size - offset, image->planes[1][p], plane_size, bpr, bpr,

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/libdata.h"
+#include "exec/semaphore_hold.h"
 #include "graphics/graphics.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/pictures.h"
@@ -162,7 +163,7 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
     BitMap bm;
     InitBitMap(&bm, (BYTE)rp_depth, image->width, image->height);
     memset(bm.Planes, 0, sizeof(bm.Planes));
-    ObtainSemaphoreShared(&image->lock);
+    SemaphoreHold hold(&image->lock, SemaphoreHold::Shared);
 
     const bool remapped = image->remap_depth > 0;
     PLANEPTR* own = image->planes[state];
@@ -171,16 +172,12 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
         for (int i = 0; i < std::min<int>(image->remap_depth, rp_depth); ++i) bm.Planes[i] = image->remap_planes[state][i];
         usable = true;
     } else if (!own[0]) {
-        ReleaseSemaphore(&image->lock);   // nothing to draw: an icon held whole and never remapped
-        return result;
+        return result;  // nothing to draw: an icon held whole and never remapped
     } else if (usable) {
         for (int i = 0; i < std::min<int>(image->depth, rp_depth); ++i) bm.Planes[i] = own[i];
     } else {
         staging.size = plane_row_bytes(image->width) * image->height;
-        if (!(staging.plane = chip_plane(staging.size))) {
-            ReleaseSemaphore(&image->lock);
-            return result;
-        }
+        if (!(staging.plane = chip_plane(staging.size))) return result;
         for (int i = 0; i < rp_depth; ++i) bm.Planes[i] = staging.plane;
     }
 
@@ -231,6 +228,5 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
     if (mask) FreeVec(mask);
     if (staging.plane) FreeVec(staging.plane);
     if (scaled) L_DisposeBitMap(scaled);
-    ReleaseSemaphore(&image->lock);
     return result;
 }

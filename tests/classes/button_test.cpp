@@ -8,6 +8,7 @@
 #include "gadget_window.h"
 #include "graphics/graphics.h"
 #include "libraries/gadtools.h"
+#include "libraries/zarn5.h"
 #include "libraries/zarn5/classes.h"
 
 namespace {
@@ -246,4 +247,30 @@ TEST_F(ButtonInput, LeavingAFieldByAClickElsewhereSignalsItsChangeTask) {
     testkit_click_window(window, 20, 200);
     EXPECT_EQ(SetSignal(0, mask) & mask, mask) << "a click elsewhere ends it from outside";
     FreeSignal(bit);
+}
+
+TEST_F(ButtonInput, APressTheSystemEndsLeavesTheButtonAsBefore) {
+    Gadget* plain = add(NewObject(nullptr, ZARN_BUTTON_CLASS, GA_Left, 10, GA_Top, 10, GA_Width, 60, GA_Height, 12,
+                                  GA_RelVerify, TRUE, TAG_DONE));
+    Gadget* toggle = add(NewObject(nullptr, ZARN_BUTTON_CLASS, GA_Left, 10, GA_Top, 40, GA_Width, 60, GA_Height, 12,
+                                   GA_RelVerify, TRUE, GA_ToggleSelect, TRUE, TAG_DONE));
+    Window* other = OpenWindowTags(nullptr, WA_Left, 200, WA_Top, 200, WA_Width, 100, WA_Height, 50, TAG_DONE);
+    ASSERT_NE(other, nullptr);
+    for (Gadget* g : {plain, toggle}) {
+        testkit_activate(window);
+        testkit_mouse_press(20, g->TopEdge + 5);
+        EXPECT_TRUE(g->Flags & GFLG_SELECTED);
+        testkit_activate(other);  // the system ends the press
+        EXPECT_FALSE(g->Flags & GFLG_SELECTED);
+        testkit_mouse_release(250, 220);
+    }
+    for (const auto& m : messages()) EXPECT_NE(m.cls, (ULONG)IDCMP_GADGETUP);
+    CloseWindow(other);
+}
+
+TEST(GaugePercent, SharedRule) {
+    EXPECT_EQ(L_CalcPercent(5000000, 10000000), 49u);
+    EXPECT_EQ(L_CalcPercent(1000000, 2000000), 50u);
+    EXPECT_EQ(L_CalcPercent(3, 0), 0u);
+    EXPECT_EQ(L_CalcPercent(150, 100), 150u);
 }

@@ -228,13 +228,12 @@ TEST_F(LibraryClasses, ListViewPartialRedrawTouchesTheTwoLinesOnly) {
     Canvas partial(160, 100), full(160, 100);
     Object* o = new_list(b, &items.list, {{GTLV_ShowSelected, 0}, {GTLV_Selected, 4}});
     partial.render(o);
-    Painter(partial).rect(b.x + 2, 12, b.x + 117, 19, 0);  // line 0 painted over
-    SetGadgetAttrs(reinterpret_cast<Gadget*>(o), nullptr, nullptr, TAG_DONE);  // (no window: draws nothing)
+    Painter{partial}.rect(b.x + 2, 12, b.x + 117, 19, 0);  // line 0 painted over
     TagItem select[] = {{GTLV_Selected, 5}, {TAG_DONE, 0}};
     opSet set{OM_SET, select, &partial.gi};
     DoMethodA(o, reinterpret_cast<Msg>(&set));
     full.render(o);
-    Painter(full).rect(b.x + 2, 12, b.x + 117, 19, 0);
+    Painter{full}.rect(b.x + 2, 12, b.x + 117, 19, 0);
     EXPECT_EQ(partial.pixels(), full.pixels());
     // A line drawn for a caller: always highlighted, in the list's font, where the caller says.
     Canvas other(160, 30);

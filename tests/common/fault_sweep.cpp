@@ -62,7 +62,9 @@ bool run_once(FaultKind kind, const std::function<bool()>& scenario, const std::
     ++result.runs;
     result.failures += !done;
     EXPECT_TRUE(blocks.all_back()) << place;
-    if (!fired) EXPECT_TRUE(done) << place << " met no fault, yet the scenario failed";
+    if (!fired) {
+        EXPECT_TRUE(done) << place << " met no fault, yet the scenario failed";
+    }
     return fired;
 }
 

@@ -4,12 +4,21 @@
 #include <cctype>
 #include <string>
 
+#include "exec/bigendian.h"
 #include "exec/types.h"
 
 using Bytes = std::string;
 
-inline Bytes be32(ULONG v) { return Bytes{(char)(v >> 24), (char)(v >> 16), (char)(v >> 8), (char)v}; }
-inline Bytes be16(UWORD v) { return Bytes{(char)(v >> 8), (char)v}; }
+inline Bytes be32(ULONG v) {
+    Bytes out;
+    append_be32(out, v);
+    return out;
+}
+inline Bytes be16(UWORD v) {
+    Bytes out;
+    append_be16(out, v);
+    return out;
+}
 inline Bytes zeros(size_t n) { return Bytes(n, '\0'); }
 inline Bytes cstr(const std::string& s) { return s + '\0'; }
 // A text field of a fixed size: the text, then NULs.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/locale_data.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "libraries/locale.h"
@@ -56,7 +57,7 @@ TEST_F(CatalogStrings, BuiltInBlockHasThePlatformLayout) {
     const size_t offsets[] = {0, 10, 28, 52, 70, 82, 94, 112, 126, 138, 150, 170, 188, 208, 244, 310};
     for (size_t i = 0; i < 16; ++i) {
         const auto* record = (const UBYTE*)block + offsets[i];
-        ULONG id = ((ULONG)record[0] << 24) | ((ULONG)record[1] << 16) | ((ULONG)record[2] << 8) | record[3];
+        ULONG id = get_be32(record);
         EXPECT_EQ(id, (ULONG)kStrings[i].id);
         EXPECT_STREQ((const char*)record + 6, kStrings[i].english);
     }

@@ -6,6 +6,7 @@
 #include "core/debugtrace.h"
 #include "dos/dos.h"
 #include "dos/var.h"
+#include "frame/frame.h"
 #include "misc_fixture.h"
 #include "stderr_capture.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 // A fresh trace, set up from `setting` (NULL: no variable); returns what the setup printed.
 std::string set_up_trace(const char* setting) {
-    InitDebug();
+    InitDebug(zarn_frame::id_string());
     if (setting)
         SetVar(ZARN_DEBUG_VARIABLE, setting, -1, GVF_GLOBAL_ONLY);
     else

@@ -2,9 +2,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "core/libdata.h"
+#include "intuition/intuition_protos.h"
 #include "testkit/dosroot.h"
 
 class Misc : public ::testing::Test {

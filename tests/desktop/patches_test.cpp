@@ -1,5 +1,3 @@
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "dos/dos.h"
 #include "dos/var.h"
 #include "dos/dosextens.h"
+#include "intuition/intuition_protos.h"
 #include "workbench/icon.h"
 #include "workbench/workbench.h"
 
@@ -367,7 +366,9 @@ IPTR module_entry(Regs68k* regs) {
     ++g_module.calls;
     return 77;
 }
-const HostFunction kModuleFunctions[] = {{-30, module_entry}};
+// The icon module's one function, in its first slot.
+enum : LONG { LVO_ModuleEntry = SLOT_LVO(4) };
+const HostFunction kModuleFunctions[] = {{LVO_ModuleEntry, module_entry}};
 const HostLibraryDef kIconModule = {"icon.module", 1, 0, sizeof(Library), false, kModuleFunctions, 1,
                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 

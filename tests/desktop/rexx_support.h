@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "frame/library_base.h"
+#include "core/library_base.h"
 
 class RexxTest : public ::testing::Test {
 protected:

@@ -2,12 +2,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
 #include "host/platform.h"
+#include "intuition/intuition_protos.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/install.h"
 #include "testkit/dosroot.h"

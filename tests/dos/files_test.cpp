@@ -97,6 +97,25 @@ TEST_F(FilesTest, ReplacedVectorIsSeenByEveryCaller) {
     EXPECT_EQ(host_dos_call_count(LVO_Write), 1u);
 }
 
+TEST_F(FilesTest, InjectedFailuresFailOnlyTheirCallsAndAreCountedWhenTheyFire) {
+    put("RAM:data", "abc");
+    host_dos_reset_faults_fired();
+    host_dos_fail_calls(LVO_Read, 2, -1, ERROR_SEEK_ERROR);
+    BPTR f = Open("RAM:data", MODE_OLDFILE);
+    ASSERT_NE(f, 0u);
+    EXPECT_EQ(host_dos_faults_fired(), 0u) << "armed for Read, not fired by Open";
+    char buf[4] = {};
+    EXPECT_EQ(Read(f, buf, 3), -1);
+    EXPECT_EQ(IoErr(), ERROR_SEEK_ERROR);
+    EXPECT_EQ(Read(f, buf, 3), -1);
+    EXPECT_EQ(Read(f, buf, 3), 3) << "two failures, then the real call";
+    EXPECT_EQ(host_dos_faults_fired(), 2u);
+    EXPECT_EQ(host_dos_call_count(LVO_Read), 3u) << "a failed call is still a call";
+    Close(f);
+    host_dos_reset_faults_fired();
+    EXPECT_EQ(host_dos_faults_fired(), 0u);
+}
+
 TEST_F(FilesTest, EachTaskHasItsOwnIoErrAndCurrentDirectory) {
     SetIoErr(5);
     BPTR ram = Lock("RAM:", SHARED_LOCK);

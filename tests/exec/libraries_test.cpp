@@ -13,7 +13,9 @@ int g_cleanups = 0;
 IPTR addArguments(Regs68k* regs) { return regs->d[0] + regs->d[1]; }
 IPTR baseInA6(Regs68k* regs) { return regs->a[6]; }
 
-const HostFunction kFunctions[] = {{-30, addArguments}, {-42, baseInA6}};
+// The test library's jump table: its first function slot, an empty one, then the third.
+enum : LONG { LVO_AddArguments = SLOT_LVO(4), LVO_Unused = SLOT_LVO(5), LVO_BaseInA6 = SLOT_LVO(6) };
+const HostFunction kFunctions[] = {{LVO_AddArguments, addArguments}, {LVO_BaseInA6, baseInA6}};
 
 bool countInit(Library*) { return ++g_inits > 0; }
 void countCleanup(Library*) { ++g_cleanups; }
@@ -61,9 +63,9 @@ TEST_F(LibraryTest, ADefinedLibraryIsMadeOnItsFirstOpenAndStaysLoaded) {
     Regs68k regs{};
     regs.d[0] = 40;
     regs.d[1] = 2;
-    EXPECT_EQ(CallLVO(lib, -30, regs), 42u);
-    EXPECT_EQ(CallLVO(lib, -42, regs), reinterpret_cast<IPTR>(lib));
-    EXPECT_EQ(CallLVO(lib, -36, regs), 0u) << "an empty slot does nothing";
+    EXPECT_EQ(CallLVO(lib, LVO_AddArguments, regs), 42u);
+    EXPECT_EQ(CallLVO(lib, LVO_BaseInA6, regs), reinterpret_cast<IPTR>(lib));
+    EXPECT_EQ(CallLVO(lib, LVO_Unused, regs), 0u) << "an empty slot does nothing";
 
     CloseLibrary(lib);
     CloseLibrary(lib);
@@ -302,7 +304,7 @@ TEST_F(LibraryTest, AResidentWithCreationTagsIsOpenedThroughItsManager) {
     // 68k callers land on the trap records.
     Regs68k regs{};
     regs.d[0] = 21;
-    EXPECT_EQ(CallLVO(lib, -30, regs), 42u);
+    EXPECT_EQ(CallLVO(lib, LVO_AddArguments, regs), 42u) << "the first function slot";
 
     RemLibrary(lib);  // delayed: it is open
     EXPECT_TRUE(loaded("modern.library"));

@@ -1,6 +1,7 @@
 #include <mutex>
 #include <string>
 
+#include "exec/semaphore_hold.h"
 #include "exec_test.h"
 
 namespace {
@@ -85,6 +86,41 @@ TEST_F(SemaphoreTest, SharedHoldersNestAndShareButKeepWritersOut) {
     ReleaseSemaphore(&g_sem);
     EXPECT_EQ(g_sem.ss_NestCount, 0);
     EXPECT_EQ(g_sem.ss_QueueCount, -1);
+}
+
+// What another task can take: 1 exclusively, 2 shared (each given back at once).
+void probeBoth() {
+    int got = 0;
+    if (AttemptSemaphore(&g_sem)) {
+        got |= 1;
+        ReleaseSemaphore(&g_sem);
+    }
+    if (AttemptSemaphoreShared(&g_sem)) {
+        got |= 2;
+        ReleaseSemaphore(&g_sem);
+    }
+    g_result = got;
+}
+
+TEST_F(SemaphoreTest, AHoldIsGivenBackOnEveryWayOutAndOnlyOnce) {
+    InitSemaphore(&g_sem);
+    auto held_by_others = [](SemaphoreHold::Kind kind, bool leave_early) {
+        SemaphoreHold hold(&g_sem, kind);
+        if (leave_early) return onOtherTask(probeBoth);
+        int seen = onOtherTask(probeBoth);
+        hold.release();
+        EXPECT_EQ(onOtherTask(probeBoth), 3) << "given back by release";
+        return seen;
+    };
+    for (bool early : {true, false}) {
+        EXPECT_EQ(held_by_others(SemaphoreHold::Exclusive, early), 0);
+        EXPECT_EQ(held_by_others(SemaphoreHold::Shared, early), 2);
+        EXPECT_EQ(g_sem.ss_NestCount, 0) << "released once, early " << early;
+        EXPECT_EQ(g_sem.ss_Owner, nullptr);
+        EXPECT_EQ(onOtherTask(probeBoth), 3);
+    }
+    SemaphoreHold none(nullptr);
+    none.release();
 }
 
 TEST_F(SemaphoreTest, WaitersAreServedInOrderWriterFirstThenTheRunOfReaders) {

@@ -1,12 +1,11 @@
 // The built-in settings, environment and button bank, and the upgrade of older environment
 // records step by step.
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <cstring>
 #include <memory>
 
 #include "files/env_layouts.h"
 #include "graphics/graphics.h"
+#include "intuition/intuition_protos.h"
 #include "more_fixture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include "common/fault_sweep.h"
 #include "core/memhandles.h"
+#include "exec/bigendian.h"
 #include "files/env_layouts.h"
 #include "more_fixture.h"
 
@@ -76,9 +77,8 @@ TEST_F(EnvironmentTest, RecordFieldsSitAtTheirStoredOffsets) {
     Environment env(ENVREAD_ENVIRONMENT);
     ASSERT_TRUE(open("env", env));
     const CFG_ENVR& e = env->env;
-    auto be32_at = [&](size_t at) { return (ULONG)(UBYTE)record[at] << 24 | (ULONG)(UBYTE)record[at + 1] << 16 |
-                                           (ULONG)(UBYTE)record[at + 2] << 8 | (UBYTE)record[at + 3]; };
-    auto be16_at = [&](size_t at) { return (UWORD)((UBYTE)record[at] << 8 | (UBYTE)record[at + 1]); };
+    auto be32_at = [&](size_t at) { return get_be32(&record[at]); };
+    auto be16_at = [&](size_t at) { return get_be16(&record[at]); };
     EXPECT_EQ(e.screen_mode, be32_at(0));
     EXPECT_EQ(e.screen_height, be16_at(10));
     EXPECT_EQ(e.palette[49], be32_at(208));

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/iff_bytes.h"
 #include "core/libdata.h"
 #include "dos/dos.h"
 #include "exec/host.h"
@@ -14,21 +15,11 @@
 #include "libraries/zarn5/filetypes.h"
 #include "testkit/dosroot.h"
 
-using Bytes = std::string;
-
 // One command: the opcode and its argument.
 inline Bytes op(UBYTE code, const Bytes& argument = "") { return Bytes(1, char(code)) + argument; }
 inline const Bytes OR(1, char(FTOP_OR));
 inline const Bytes AND(1, char(FTOP_AND));
 inline const Bytes END(1, char(FTOP_ENDSECTION));
-
-inline Bytes be32(ULONG v) { return Bytes{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
-inline Bytes chunk(const char* id, const Bytes& data) {
-    Bytes out = Bytes(id, 4) + be32(ULONG(data.size())) + data;
-    if (data.size() & 1) out += '\0';
-    return out;
-}
-inline Bytes form(const char* type, const Bytes& chunks) { return "FORM" + be32(ULONG(4 + chunks.size())) + Bytes(type, 4) + chunks; }
 
 // One row of a table: a program and its result (-1: no handle).
 struct ProgramCase {

@@ -146,10 +146,10 @@ TEST(EntryTable, NarrowedArgumentsAreNumbers) {
     for (const auto& e : kEntries) {
         bool narrowed = false;
         for (int i = 0; i < e.argc; ++i) {
-            switch (zarn_regs::spec_width(e.specs[i])) {
-                case zarn_regs::kSigned16: ++s16, narrowed = true; break;
-                case zarn_regs::kUnsigned16: ++u16, narrowed = true; break;
-                case zarn_regs::kByte: ++b8, narrowed = true; break;
+            switch (regs68k::spec_width(e.specs[i])) {
+                case regs68k::kSigned16: ++s16, narrowed = true; break;
+                case regs68k::kUnsigned16: ++u16, narrowed = true; break;
+                case regs68k::kByte: ++b8, narrowed = true; break;
                 default: break;
             }
         }
@@ -170,10 +170,10 @@ TEST(EntryTable, EveryNarrowedArgumentIsReadNarrowed) {
         IPTR got[zarn_frame::kMaxArguments] = {};
         e.decode(&regs, got);
         for (int i = 0; i < e.argc; ++i) {
-            switch (zarn_regs::spec_width(e.specs[i])) {
-                case zarn_regs::kSigned16: EXPECT_EQ(got[i], IPTR(-32767)) << e.name << " " << i; break;
-                case zarn_regs::kUnsigned16: EXPECT_EQ(got[i], 0x8001u) << e.name << " " << i; break;
-                case zarn_regs::kByte: EXPECT_EQ(got[i], 1u) << e.name << " " << i; break;
+            switch (regs68k::spec_width(e.specs[i])) {
+                case regs68k::kSigned16: EXPECT_EQ(got[i], IPTR(-32767)) << e.name << " " << i; break;
+                case regs68k::kUnsigned16: EXPECT_EQ(got[i], 0x8001u) << e.name << " " << i; break;
+                case regs68k::kByte: EXPECT_EQ(got[i], 1u) << e.name << " " << i; break;
                 default: break;
             }
         }

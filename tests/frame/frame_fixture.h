@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "common/platform.h"
+#include "core/library_base.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "frame/frame.h"
-#include "frame/library_base.h"
 #include "frame/manager_iface.h"
 #include "host/platform.h"
 #include "libraries/zarn5/install.h"

@@ -40,15 +40,15 @@ std::vector<Param> params_of(const EntryInfo& e) {
 }
 
 std::string register_name(unsigned spec) {
-    unsigned reg = zarn_regs::spec_register(spec);
+    unsigned reg = regs68k::spec_register(spec);
     return std::string(1, reg < 8 ? 'd' : 'a') + char('0' + reg % 8);
 }
 
 const char* width_name(unsigned spec) {
-    switch (zarn_regs::spec_width(spec)) {
-        case zarn_regs::kSigned16: return "16s";
-        case zarn_regs::kUnsigned16: return "16u";
-        case zarn_regs::kByte: return "8";
+    switch (regs68k::spec_width(spec)) {
+        case regs68k::kSigned16: return "16s";
+        case regs68k::kUnsigned16: return "16u";
+        case regs68k::kByte: return "8";
         default: return nullptr;
     }
 }

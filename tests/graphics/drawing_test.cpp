@@ -236,3 +236,30 @@ TEST_P(Drawing, AreaFillsPolygonsAndEllipses) {
     rp.AreaInfo = nullptr;
     EXPECT_EQ(AreaMove(&rp, 0, 0), -1);
 }
+
+// A caller that fills a frame reaches the same drawing through the library's slots.
+TEST_P(Drawing, TheJumpTableDrawsWithThePlatformsRegisters) {
+    Library* gfx = OpenLibrary("graphics.library", 0);
+    ASSERT_NE(gfx, nullptr);
+    Regs68k regs{};
+    regs.a[1] = reinterpret_cast<IPTR>(&rp);
+    regs.d[0] = 2;
+    CallLVO(gfx, LVO_SetAPen, regs);
+    regs.d[0] = 1;
+    regs.d[1] = 0;
+    regs.d[2] = 3;
+    regs.d[3] = 1;
+    CallLVO(gfx, LVO_RectFill, regs);
+    regs.d[0] = 0;
+    regs.d[1] = 1;
+    EXPECT_EQ(CallLVO(gfx, LVO_WritePixel, regs), 0u);
+    regs.d[0] = IPTR(-1);  // only the low 32 bits count: x = -1 is outside
+    EXPECT_EQ(static_cast<SIPTR>(CallLVO(gfx, LVO_ReadPixel, regs)), -1);
+    regs.d[0] = 3;
+    regs.d[1] = 1;
+    EXPECT_EQ(CallLVO(gfx, LVO_ReadPixel, regs), 2u);
+    EXPECT_EQ(pens(0, 0, 5, 2),
+              "02220\n"
+              "22220\n");
+    CloseLibrary(gfx);
+}

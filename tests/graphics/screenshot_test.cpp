@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "exec/bigendian.h"
 #include "graphics_test.h"
 #include "testkit/screenshot.h"
 
@@ -170,7 +171,7 @@ TEST(Screenshots, MalformedPicturesAreRefused) {
     // Corrupt compressed data behind a correct checksum: the inflater must stop cleanly. The IDAT
     // chunk starts after the signature and the 25 bytes of IHDR.
     const size_t idat = 8 + 25;
-    ULONG length = (ULONG)good[idat] << 24 | (ULONG)good[idat + 1] << 16 | (ULONG)good[idat + 2] << 8 | good[idat + 3];
+    ULONG length = get_be32(&good[idat]);
     for (size_t at : {size_t(2), size_t(3), size_t(10), size_t(length / 2), size_t(length - 5)}) {
         std::vector<UBYTE> corrupt = good;
         corrupt[idat + 8 + at] ^= 0x5A;

@@ -290,7 +290,9 @@ TEST_F(LayoutWindows, EveryFailureWhileOpeningLeavesNothing) {
     };
     for (FaultKind kind : kEveryFaultKind) {
         SweepResult result = sweep_faults(kind, open_window);
-        if (kind == FaultKind::AllocationsFromNth) EXPECT_GT(result.failures, 0);
+        if (kind == FaultKind::AllocationsFromNth) {
+            EXPECT_GT(result.failures, 0);
+        }
     }
 }
 

@@ -3,8 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "intuition/intuition_protos.h"  // before core/libdata.h, whose IntuitionBase hides the type
-
 #include <vector>
 
 #include "classes/classreg.h"
@@ -15,6 +13,7 @@
 #include "graphics/graphics.h"
 #include "host/platform.h"
 #include "intuition/hostintuition.h"
+#include "intuition/intuition_protos.h"
 #include "layout/windowdata.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/install.h"

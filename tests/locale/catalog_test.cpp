@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "common/platform.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
 #include "libraries/locale.h"
 #include "locale_fixture.h"
@@ -18,13 +19,6 @@ std::string sample_image() {
 
 Catalog* parse(const std::string& image) {
     return host_parse_catalog((const UBYTE*)image.data(), (ULONG)image.size());
-}
-
-void put_be32(std::string& image, size_t at, ULONG value) {
-    image[at] = (char)(value >> 24);
-    image[at + 1] = (char)(value >> 16);
-    image[at + 2] = (char)(value >> 8);
-    image[at + 3] = (char)value;
 }
 
 // Offset of a chunk's header in an image.
@@ -61,13 +55,13 @@ TEST(CatalogImage, MalformedImagesAreRefused) {
     memcpy(&list[0], "LIST", 4);
     cases.push_back({"not a FORM", list});
     std::string form_too_big = good;
-    put_be32(form_too_big, 4, (ULONG)good.size());
+    put_be32(&form_too_big[4], (ULONG)good.size());
     cases.push_back({"FORM size beyond the file", form_too_big});
     std::string huge_chunk = good;
-    put_be32(huge_chunk, chunk_at(good, "LANG") + 4, 0xFFFFFFF0u);
+    put_be32(&huge_chunk[chunk_at(good, "LANG") + 4], 0xFFFFFFF0u);
     cases.push_back({"huge chunk size", huge_chunk});
     std::string huge_string = good;
-    put_be32(huge_string, chunk_at(good, "STRS") + 12, 0x7FFFFFFFu);
+    put_be32(&huge_string[chunk_at(good, "STRS") + 12], 0x7FFFFFFFu);
     cases.push_back({"string length beyond its chunk", huge_string});
     std::string no_strings = good;
     memcpy(&no_strings[chunk_at(good, "STRS")], "XXXX", 4);
@@ -88,7 +82,7 @@ TEST(CatalogImage, ToleratesWhatDoesNoHarm) {
     body += std::string("STRS\0\0\0\x0b\0\0\0\x07\0\0\0\x03" "abc", 19);
     body += '\0';
     std::string image = "FORM" + std::string(4, '\0') + body;
-    put_be32(image, 4, (ULONG)body.size());
+    put_be32(&image[4], (ULONG)body.size());
     image += "trailing";
     Catalog* catalog = parse(image);
     ASSERT_NE(catalog, nullptr);

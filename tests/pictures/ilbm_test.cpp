@@ -124,7 +124,9 @@ TEST_F(PicturesTest, EveryFailureWhileReadingGivesAnHonestPictureOrNone) {
         };
         for (FaultKind kind : kEveryFaultKind) {
             SweepResult result = sweep_faults(kind, read_picture);
-            if (kind != FaultKind::NthAllocation) EXPECT_GT(result.failures, 0) << flags;
+            if (kind != FaultKind::NthAllocation) {
+                EXPECT_GT(result.failures, 0) << flags;
+            }
         }
     }
 }

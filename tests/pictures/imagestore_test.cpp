@@ -159,7 +159,9 @@ TEST_F(PicturesTest, FailedOpenLeavesNothingBehind) {
     };
     for (FaultKind kind : kEveryFaultKind) {
         SweepResult result = sweep_faults(kind, open_image);
-        if (kind == FaultKind::AllocationsFromNth) EXPECT_GT(result.failures, 0);
+        if (kind == FaultKind::AllocationsFromNth) {
+            EXPECT_GT(result.failures, 0);
+        }
     }
     EXPECT_EQ(open("RAM:no such file"), nullptr);
     EXPECT_EQ(records_listed(), before);

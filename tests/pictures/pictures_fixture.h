@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/iff_bytes.h"
 #include "common/platform.h"
 #include "core/libdata.h"
 #include "exec/exec.h"
@@ -16,21 +17,11 @@
 #include "libraries/zarn5/pictures.h"
 #include "testkit/dosroot.h"
 
-using Bytes = std::string;
-
-inline Bytes be16(unsigned v) { return Bytes{(char)(v >> 8), (char)v}; }
-inline Bytes be32(uint32_t v) { return be16(v >> 16) + be16(v & 0xFFFF); }
 inline Bytes bytes(std::initializer_list<int> list) {
     Bytes b;
     for (int v : list) b.push_back((char)v);
     return b;
 }
-inline Bytes chunk(const char* id, const Bytes& data) {
-    Bytes c = Bytes(id, 4) + be32((uint32_t)data.size()) + data;
-    if (data.size() & 1) c.push_back(0);
-    return c;
-}
-inline Bytes form(const char* type, const Bytes& chunks) { return chunk("FORM", Bytes(type, 4) + chunks); }
 
 inline Bytes bmhd(unsigned w, unsigned h, int planes, int masking = 0, int compression = 0, int flags = 0) {
     return chunk("BMHD", be16(w) + be16(h) + be16(0) + be16(0) + bytes({planes, masking, compression, flags}) +

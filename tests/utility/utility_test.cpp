@@ -104,11 +104,11 @@ TEST_F(UtilityTest, UtilityIsAHostLibraryWithItsFunctionsInTheTable) {
     Regs68k regs{};
     regs.a[0] = reinterpret_cast<IPTR>("abc");
     regs.a[1] = reinterpret_cast<IPTR>("ABC");
-    EXPECT_EQ(CallLVO(utility, -162, regs), 0u);
+    EXPECT_EQ(CallLVO(utility, LVO_Stricmp, regs), 0u);
     regs = Regs68k{};
     regs.d[0] = 17;
     regs.d[1] = 5;
-    EXPECT_EQ(CallLVO(utility, -156, regs), 3u);
+    EXPECT_EQ(CallLVO(utility, LVO_UDivMod32, regs), 3u);
     EXPECT_EQ(regs.d[1], 2u);
     CloseLibrary(utility);
 }

@@ -53,7 +53,8 @@ struct DataType {
     ULONG dtn_Length;      // size of this record
 };
 
-enum : LONG { LVO_ObtainDataTypeA = -36, LVO_ReleaseDataType = -42 };
+#define HOST_TABLE "datatypes/datatypes.def"
+#include "exec/host_offsets.h"
 
 // DTST_FILE: `handle` is a lock on a file. NULL (IoErr set) when the object is not a readable
 // file or the type is not one this host reads. Each record obtained is given back once.

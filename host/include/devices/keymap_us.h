@@ -13,4 +13,5 @@ enum : ULONG { CONU_LIBRARY = 0xFFFFFFFFu };
 LONG RawKeyConvert(const InputEvent* event, STRPTR buffer, LONG length, const KeyMap* keymap);
 
 // console.device's jump-table offset of RawKeyConvert.
-enum : LONG { LVO_RawKeyConvert = -48 };
+#define HOST_TABLE "console/console.def"
+#include "exec/host_offsets.h"

@@ -53,13 +53,8 @@ ULONG ReadEClock(EClockVal* dest);                          // returns ticks per
 void GetSysTime(TimeVal* dest);
 
 // Jump-table offsets of those functions.
-enum : LONG {
-    LVO_AddTime = -42,
-    LVO_SubTime = -48,
-    LVO_CmpTime = -54,
-    LVO_ReadEClock = -60,
-    LVO_GetSysTime = -66,
-};
+#define HOST_TABLE "timer/timer.def"
+#include "exec/host_offsets.h"
 
 // The one clock, for the other host libraries.
 // System time: microseconds since 1 January 1978, 00:00 (local time), as the platform counts.

@@ -160,27 +160,9 @@ enum : LONG { RETURN_OK = 0, RETURN_WARN = 5, RETURN_ERROR = 10, RETURN_FAIL = 2
 // AllocDosObject types.
 enum : ULONG { DOS_FILEHANDLE = 0, DOS_EXALLCONTROL = 1, DOS_FIB = 2, DOS_STDPKT = 3, DOS_CLI = 4, DOS_RDARGS = 5 };
 
-// Jump-table offsets of dos.library (the platform's own numbers).
-enum : LONG {
-    LVO_Open = -30, LVO_Close = -36, LVO_Read = -42, LVO_Write = -48, LVO_Input = -54, LVO_Output = -60,
-    LVO_Seek = -66, LVO_DeleteFile = -72, LVO_Rename = -78, LVO_Lock = -84, LVO_UnLock = -90,
-    LVO_DupLock = -96, LVO_Examine = -102, LVO_ExNext = -108, LVO_Info = -114, LVO_CreateDir = -120,
-    LVO_CurrentDir = -126, LVO_IoErr = -132, LVO_DeviceProc = -174, LVO_SetComment = -180,
-    LVO_SetProtection = -186, LVO_DateStamp = -192, LVO_Delay = -198, LVO_ParentDir = -210,
-    LVO_IsInteractive = -216, LVO_AllocDosObject = -228, LVO_FreeDosObject = -234, LVO_DoPkt = -240,
-    LVO_DupLockFromFH = -372, LVO_OpenFromLock = -378, LVO_ParentOfFH = -384, LVO_ExamineFH = -390,
-    LVO_SetFileDate = -396, LVO_NameFromLock = -402, LVO_NameFromFH = -408, LVO_SameLock = -420,
-    LVO_SetIoErr = -462, LVO_Fault = -468, LVO_Cli = -492, LVO_CreateNewProc = -498,
-    LVO_GetDeviceProc = -642, LVO_FreeDeviceProc = -648, LVO_LockDosList = -654,
-    LVO_UnLockDosList = -660, LVO_AttemptLockDosList = -666, LVO_RemDosEntry = -672,
-    LVO_AddDosEntry = -678, LVO_FindDosEntry = -684, LVO_NextDosEntry = -690, LVO_MakeDosEntry = -696,
-    LVO_FreeDosEntry = -702, LVO_IsFileSystem = -708, LVO_Relabel = -720, LVO_CompareDates = -738,
-    LVO_DateToStr = -744, LVO_StrToDate = -750, LVO_ReadArgs = -798, LVO_FindArg = -804,
-    LVO_StrToLong = -816, LVO_ParsePattern = -840, LVO_MatchPattern = -846, LVO_FreeArgs = -858,
-    LVO_FilePart = -870, LVO_PathPart = -876, LVO_AddPart = -882, LVO_SetVar = -900, LVO_GetVar = -906,
-    LVO_DeleteVar = -912, LVO_FindVar = -918, LVO_ParsePatternNoCase = -966,
-    LVO_MatchPatternNoCase = -972, LVO_SameDevice = -984,
-};
+// The LVO_ offsets of dos.library's jump table (dos/dos.def).
+#define HOST_TABLE "dos/dos.def"
+#include "exec/host_offsets.h"
 
 // Files
 BPTR Open(CONST_STRPTR name, LONG mode);

@@ -34,7 +34,7 @@ void host_dos_reset_counts();
 // to `error` without doing anything.
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
 void host_dos_reset_failures();
-// How many calls the knob above made fail since the last reset of this count.
+// How many calls host_dos_fail_calls has failed so far (each failed call counts once).
 ULONG host_dos_faults_fired();
 void host_dos_reset_faults_fired();
 
@@ -45,10 +45,6 @@ struct HostDosClock {
     void (*delay)(LONG ticks);           // wait that many 1/50 s ticks
 };
 void host_dos_set_clock(const HostDosClock* clock);  // NULL: back to the one clock
-
-// CreateNewProc (-498) lives beside dos in its own file; it fills this hook, and dos.library's
-// slot calls through it (returns 0 with ERROR_NOT_IMPLEMENTED while it is unset).
-extern Vector68k host_dos_create_new_proc_hook;
 
 // The dos.library base the typed functions call through (opened on first use).
 Library* host_dos_base();

@@ -12,90 +12,10 @@
 #include "exec/semaphores.h"
 #include "exec/tasks.h"
 
-// Jump-table offsets of exec's replaceable functions (the platform's own numbers).
-enum : LONG {
-    LVO_AddTask = -282,
-    LVO_RemTask = -288,
-    LVO_FindTask = -294,
-    LVO_AddPort = -354,
-    LVO_RemPort = -360,
-    LVO_PutMsg = -366,
-    LVO_OpenLibrary = -552,
-    LVO_AllocMem = -198,
-    LVO_FreeMem = -210,
-};
-
-// The rest of exec's jump table, at the platform's offsets. Arguments travel in the platform's
+// The LVO_ offsets of exec's jump table (exec/exec.def); arguments travel in the platform's
 // registers (for example AllocMem: size D0, flags D1; FreeMem: memory A1, size D0).
-enum : LONG {
-    LVO_MakeLibrary = -84,
-    LVO_FindResident = -96,
-    LVO_InitResident = -102,
-    LVO_Forbid = -132,
-    LVO_Permit = -138,
-    LVO_AvailMem = -216,
-    LVO_AllocEntry = -222,
-    LVO_FreeEntry = -228,
-    LVO_Insert = -234,
-    LVO_AddHead = -240,
-    LVO_AddTail = -246,
-    LVO_Remove = -252,
-    LVO_RemHead = -258,
-    LVO_RemTail = -264,
-    LVO_Enqueue = -270,
-    LVO_FindName = -276,
-    LVO_SetTaskPri = -300,
-    LVO_SetSignal = -306,
-    LVO_SetExcept = -312,
-    LVO_Wait = -318,
-    LVO_Signal = -324,
-    LVO_AllocSignal = -330,
-    LVO_FreeSignal = -336,
-    LVO_GetMsg = -372,
-    LVO_ReplyMsg = -378,
-    LVO_WaitPort = -384,
-    LVO_FindPort = -390,
-    LVO_AddLibrary = -396,
-    LVO_RemLibrary = -402,
-    LVO_OldOpenLibrary = -408,
-    LVO_CloseLibrary = -414,
-    LVO_SetFunction = -420,
-    LVO_SumLibrary = -426,
-    LVO_AddDevice = -432,
-    LVO_RemDevice = -438,
-    LVO_OpenDevice = -444,
-    LVO_CloseDevice = -450,
-    LVO_DoIO = -456,
-    LVO_SendIO = -462,
-    LVO_CheckIO = -468,
-    LVO_WaitIO = -474,
-    LVO_AbortIO = -480,
-    LVO_RawDoFmt = -522,
-    LVO_TypeOfMem = -534,
-    LVO_InitSemaphore = -558,
-    LVO_ObtainSemaphore = -564,
-    LVO_ReleaseSemaphore = -570,
-    LVO_AttemptSemaphore = -576,
-    LVO_FindSemaphore = -594,
-    LVO_AddSemaphore = -600,
-    LVO_RemSemaphore = -606,
-    LVO_CopyMem = -624,
-    LVO_CopyMemQuick = -630,
-    LVO_CreateIORequest = -654,
-    LVO_DeleteIORequest = -660,
-    LVO_CreateMsgPort = -666,
-    LVO_DeleteMsgPort = -672,
-    LVO_ObtainSemaphoreShared = -678,
-    LVO_AllocVec = -684,
-    LVO_FreeVec = -690,
-    LVO_CreatePool = -696,
-    LVO_DeletePool = -702,
-    LVO_AllocPooled = -708,
-    LVO_FreePooled = -714,
-    LVO_AttemptSemaphoreShared = -720,
-    LVO_AddMemHandler = -774,
-    LVO_RemMemHandler = -780,
-};
+#define HOST_TABLE "exec/exec.def"
+#include "exec/host_offsets.h"
 
 // Lists
 void NewList(List* list);

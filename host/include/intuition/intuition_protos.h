@@ -15,15 +15,13 @@
 #include "intuition/screens.h"
 
 // Jump-table offsets of intuition's replaceable functions (the platform's own numbers).
-enum : LONG {
-    LVO_CloseWindow = -72,
-    LVO_CloseWorkBench = -78,
-    LVO_OpenWorkBench = -210,
-    LVO_OpenWindowTagList = -606,
-};
+#define HOST_TABLE "intuition/intuition.def"
+#include "exec/host_offsets.h"
 
-// The intuition base once the platform has made it (NULL before the first OpenLibrary).
-extern IntuitionBase* host_IntuitionBase;
+// The intuition base once the platform has made it (NULL before the first OpenLibrary). Its type
+// is named in full, as in every header: a program's own base variable called IntuitionBase hides
+// the bare type name.
+extern struct IntuitionBase* host_IntuitionBase;
 
 // A tag list built from a list of words (tag, data, ..., TAG_DONE), for the tag-list functions'
 // list-of-words forms.

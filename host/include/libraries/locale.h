@@ -64,13 +64,8 @@ void CloseCatalog(Catalog* catalog);
 CONST_STRPTR GetCatalogStr(const Catalog* catalog, LONG id, CONST_STRPTR defaultString);
 
 // Jump-table offsets.
-enum : LONG {
-    LVO_CloseCatalog = -36,
-    LVO_CloseLocale = -42,
-    LVO_GetCatalogStr = -72,
-    LVO_OpenCatalogA = -150,
-    LVO_OpenLocale = -156,
-};
+#define HOST_TABLE "locale/locale.def"
+#include "exec/host_offsets.h"
 
 // Catalog files, for the library and the test kit alike.
 // Parses a catalog image of `size` bytes. NULL when it is not a well-formed catalog: wrong FORM

@@ -5,15 +5,8 @@
 
 #define RXSNAME "rexxsyslib.library"
 
-enum : LONG {
-    LVO_CreateArgstring = -126,
-    LVO_DeleteArgstring = -132,
-    LVO_LengthArgstring = -138,
-    LVO_CreateRexxMsg = -144,
-    LVO_DeleteRexxMsg = -150,
-    LVO_ClearRexxMsg = -156,
-    LVO_IsRexxMsg = -168,
-};
+#define HOST_TABLE "rexxsyslib/rexxsyslib.def"
+#include "exec/host_offsets.h"
 
 // Each goes through the opened library's vectors; without the library they fail (0/NULL).
 STRPTR CreateArgstring(CONST_STRPTR string, ULONG length);

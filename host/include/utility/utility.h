@@ -16,4 +16,8 @@ UBYTE ToUpper(ULONG character);
 ULONG UDivMod32(ULONG dividend, ULONG divisor);
 ULONG SMult32(LONG a, LONG b);
 
+// Jump-table offsets of those functions.
+#define HOST_TABLE "utility/utility.def"
+#include "exec/host_offsets.h"
+
 void host_utility_register();

@@ -36,16 +36,8 @@ struct DiskObject {
     LONG do_StackSize;
 };
 
-enum : LONG {
-    LVO_GetDiskObject = -78,
-    LVO_PutDiskObject = -84,
-    LVO_FreeDiskObject = -90,
-    LVO_GetDefDiskObject = -120,
-    LVO_DeleteDiskObject = -138,
-    LVO_DupDiskObjectA = -150,
-    LVO_PutIconTagList = -180,
-    LVO_LayoutIconA = -192,
-};
+#define HOST_TABLE "icon/icon.def"
+#include "exec/host_offsets.h"
 
 // Reads "<name>.info"; NULL with IoErr when there is none or it is no valid icon.
 DiskObject* GetDiskObject(CONST_STRPTR name);

@@ -26,13 +26,8 @@ struct NewIconsBase {
     LONG nib_Precision;
 };
 
-enum : LONG {
-    LVO_GetNewDiskObject = -30,
-    LVO_PutNewDiskObject = -36,
-    LVO_FreeNewDiskObject = -42,
-    LVO_RemapChunkyImage = -48,
-    LVO_FreeRemappedImage = -54,
-};
+#define HOST_TABLE "newicon/newicon.def"
+#include "exec/host_offsets.h"
 
 NewDiskObject* GetNewDiskObject(CONST_STRPTR name);
 // Writes the standard object through icon.library's PutDiskObject (its vector).

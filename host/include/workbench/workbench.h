@@ -47,15 +47,8 @@ struct AppWindow;
 struct AppIcon;
 struct AppMenuItem;
 
-enum : LONG {
-    LVO_AddAppWindowA = -48,
-    LVO_RemoveAppWindow = -54,
-    LVO_AddAppIconA = -60,
-    LVO_RemoveAppIcon = -66,
-    LVO_AddAppMenuItemA = -72,
-    LVO_RemoveAppMenuItem = -78,
-    LVO_WBInfo = -90,
-};
+#define HOST_TABLE "workbench/workbench.def"
+#include "exec/host_offsets.h"
 
 AppWindow* AddAppWindowA(ULONG id, IPTR userdata, Window* window, MsgPort* port, const TagItem* tags);
 BOOL RemoveAppWindow(AppWindow* appWindow);

@@ -1,28 +1,23 @@
-#include "core/libdata.h"
-
-#include <cstdlib>
-#include <cstring>
+// The first open and the last close: the global record, and every subsystem set up in order and
+// taken down again. It sits above the subsystems, so that none of them depends on another through
+// the start-up.
+#include "lifecycle/firstopen.h"
 
 #include "classes/classreg.h"
 #include "core/debugtrace.h"
-#include "core/launcher.h"
+#include "core/libdata.h"
 #include "core/locale_data.h"
-#include "core/libinit.h"
 #include "core/memhandles.h"
+#include "core/startup_switches.h"
 #include "core/system_libraries.h"
 #include "core/topaz.h"
 #include "desktop/dospatches.h"
-#include "core/startup_switches.h"
+#include "desktop/launcher.h"
 #include "dos/dosextens.h"
 #include "exec/exec.h"
 #include "libraries/zarn5.h"
 #include "libraries/zarn5/ipc.h"
 #include "pictures/imagestore.h"
-
-MyLibrary* zarnlibbase_global = nullptr;
-IPCData* launcher_ipc = nullptr;
-APTR chip_memory = nullptr;
-TextFont* topaz_font = nullptr;
 
 namespace {
 
@@ -202,20 +197,4 @@ LONG initBase(LibraryHeader* base) {
         return DBG_RETURN(DBC_CTRACE, 0);
     }
     return DBG_RETURN(DBC_CTRACE, 1);
-}
-
-extern "C" ULONG L_SetLibraryFlags(ULONG flags, ULONG mask) {
-    LibData* data = zarn_libdata();
-    if (!data) return 0;
-    // Callers on several tasks change different bits; one atomic update keeps each change.
-    ULONG old = __atomic_load_n(&data->flags, __ATOMIC_RELAXED);
-    while (!__atomic_compare_exchange_n(&data->flags, &old, (old & ~mask) | flags, true, __ATOMIC_ACQ_REL,
-                                        __ATOMIC_RELAXED)) {
-    }
-    return old;
-}
-
-extern "C" ULONG L_GetLibraryFlags() {
-    LibData* data = zarn_libdata();
-    return data ? __atomic_load_n(&data->flags, __ATOMIC_RELAXED) : 0;
 }

@@ -1,6 +1,7 @@
 // The first-open initialisation and the last-close tear-down, called by the frame under libSem.
 #pragma once
-#include "frame/library_base.h"
+#include "core/library_base.h"
+#include "exec/exec.h"
 
 // Non-zero when the library is ready; 0 when the open must fail (everything set up is undone).
 LONG initBase(LibraryHeader* base);
@@ -8,3 +9,6 @@ LONG initBase(LibraryHeader* base);
 void UserLibCleanup(LibraryHeader* base);
 void freeBase(LibraryHeader* base);
 LONG UserLibInit(LibraryHeader* base);
+
+// The exec low-memory handler the first open installs (A0 = MemHandlerData, A1 = the record).
+IPTR low_mem_handler(Regs68k* regs);

@@ -1,6 +1,6 @@
 // The first open and the last close meet the launcher process here; the process itself is
-// library/desktop/launcher_proc.cpp.
-#include "core/launcher.h"
+// launcher_proc.cpp.
+#include "desktop/launcher.h"
 
 #include <chrono>
 #include <thread>

@@ -13,6 +13,7 @@
 #include "dos/var.h"
 #include "exec/host.h"
 #include "libraries/zarn5/install.h"
+#include "lifecycle/firstopen.h"
 #include "host/platform.h"
 #include "testkit/dosroot.h"
 
@@ -229,7 +230,9 @@ TEST_F(FirstOpen, EveryFailureDuringTheFirstOpenIsUndone) {
     };
     for (FaultKind kind : kEveryFaultKind) {
         SweepResult result = sweep_faults(kind, first_open);
-        if (kind == FaultKind::AllocationsFromNth) EXPECT_GT(result.failures, 0);
+        if (kind == FaultKind::AllocationsFromNth) {
+            EXPECT_GT(result.failures, 0);
+        }
     }
 }
 

@@ -1,11 +1,12 @@
-// Reading an entry's arguments from a 68k register frame, and giving its result back in D0.
-// One argument specification per parameter: the register and how much of it is read.
+// Reading a function's arguments from a 68k register frame, and giving its result back in D0.
+// One argument specification per parameter: the register and how much of it is read. Host
+// libraries' jump tables and the library's frames decode registers through this one header.
 #pragma once
 #include <type_traits>
 
 #include "exec/libraries.h"
 
-namespace zarn_regs {
+namespace regs68k {
 
 enum : unsigned { D0, D1, D2, D3, D4, D5, D6, D7, A0, A1, A2, A3, A4, A5, A6, A7 };
 
@@ -19,6 +20,13 @@ constexpr unsigned spec_register(unsigned spec) { return spec & 15; }
 constexpr Width spec_width(unsigned spec) { return static_cast<Width>(spec >> 4); }
 
 inline IPTR register_value(const Regs68k* regs, unsigned reg) { return reg < 8 ? regs->d[reg] : regs->a[reg - 8]; }
+
+// Loading a frame: the whole word goes into the register; a narrowed argument is narrowed by
+// whoever reads it, as on the platform.
+inline void set_register(Regs68k* regs, unsigned spec, IPTR word) {
+    unsigned reg = spec_register(spec);
+    (reg < 8 ? regs->d[reg] : regs->a[reg - 8]) = word;
+}
 
 // The argument as the implementation's parameter type T. Full registers give a pointer the whole
 // word and a 32-bit type its low 32 bits; the narrowed forms read only the low 16 or 8 bits.
@@ -52,6 +60,16 @@ IPTR result_word(R value) {
         return static_cast<IPTR>(static_cast<SIPTR>(value));
     } else {
         return static_cast<IPTR>(value);
+    }
+}
+
+// D0 as the caller's result type R: pointers whole, numbers their low bits.
+template <class R>
+R result_from_word(IPTR word) {
+    if constexpr (std::is_pointer_v<R>) {
+        return reinterpret_cast<R>(word);
+    } else {
+        return static_cast<R>(word);
     }
 }
 
@@ -93,4 +111,4 @@ void decode_with_registers(R (*)(A...), [[maybe_unused]] const Regs68k* regs, [[
     ((out[i++] = argument_word(read_arg<A, Specs>(regs))), ...);
 }
 
-}  // namespace zarn_regs
+}  // namespace regs68k
