@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "exec/host.h"
+#include "graphics/graphics.h"
 #include "libraries/zarn5/requesters.h"
 #include "requester_support.h"
 #include "testkit/screenshot.h"
@@ -226,4 +227,31 @@ TEST_F(SimpleRequest, FailuresAnswerZeroNotTheFirstButton) {
         host_reset_allocation_faults_fired();
     }
     EXPECT_TRUE(blocks.all_back());
+}
+
+TEST_F(SimpleRequest, ButtonRowFollowsTheLayoutRules) {
+    // Equal widths when the widest text fits n times: each button is the widest text plus 16;
+    // the first starts 3 pixels into the window, the last ends 3 pixels before its right edge,
+    // and the middle one sits after the first with the computed gap.
+    Window* window = start("Row", "Save|Skip|Cancel", "A message wide enough for three equal buttons");
+    ASSERT_NE(window, nullptr);
+    Gadget* save = object_gadget(window, 1);
+    Gadget* skip = object_gadget(window, 2);
+    Gadget* cancel = object_gadget(window, 0);
+    ASSERT_TRUE(save && skip && cancel);
+    RastPort* rp = window->RPort;
+    const LONG widest = TextLength(rp, "Cancel", 6);
+    EXPECT_EQ(save->Width, widest + 16);
+    EXPECT_EQ(skip->Width, widest + 16);
+    EXPECT_EQ(cancel->Width, widest + 16);
+    EXPECT_EQ(save->LeftEdge, window->BorderLeft + 3);
+    EXPECT_EQ(cancel->LeftEdge + cancel->Width, window->Width - window->BorderRight - 3);
+    EXPECT_EQ(save->TopEdge, skip->TopEdge);
+    EXPECT_EQ(skip->TopEdge, cancel->TopEdge);
+    const LONG T = TextLength(rp, "A message wide enough for three equal buttons", 45) + 16;
+    const LONG G = 3 * (widest + 16);
+    EXPECT_EQ(skip->LeftEdge - (save->LeftEdge + save->Width), (T + 4 - G) / 2);
+    testkit_screenshot_window(window, "simple_requester.png");
+    click_gadget(window, cancel);
+    EXPECT_EQ(run->finish(), 0);
 }
