@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <semaphore>
 #include <string>
 #include <vector>
@@ -333,4 +335,80 @@ TEST_F(Progress, StartsHiddenAndARefusedStartLeavesNothing) {
     EXPECT_EQ(open({{ZPW_Flags, ZPWF_Info}}), nullptr);
     host_reset_allocation_failures();
     EXPECT_TRUE(blocks.all_back());
+}
+
+// The window's content as the drawing rules give it, painted independently: each line's text
+// from its box's left (the size line from its right), and the bar's fill. 1 is the text pen,
+// 2 the fill pen, 0 anything else; the bar's frame is left out (its pens may be the text pen).
+TEST_F(Progress, ContentMatchesAPaintedReference) {
+    ProgressWindow* p = open({{ZPW_Title, (IPTR) "Painted"},
+                              {ZPW_Flags, ZPWF_FileName | ZPWF_Info | ZPWF_Info2 | ZPWF_Graph},
+                              {ZPW_FileName, (IPTR) "Work:Projects/zarn/readme"},
+                              {ZPW_Info, (IPTR) "Copying 3 of 8 files"},
+                              {ZPW_Info2, (IPTR) "12,345 bytes left"},
+                              {ZPW_FileCount, 8},
+                              {ZPW_FileNum, 3}});  // not read at open
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(find_window("Painted"), nullptr);
+    EXPECT_EQ(p->pw_FileNum, 0);
+    set(p, {{ZPW_FileNum, 3}});
+    const IBox area = {p->pw_Coords[PROG_NAME].Left, p->pw_Coords[PROG_NAME].Top, (WORD)(40 * X),
+                       (WORD)(p->pw_Coords[PROG_GRAPH].Top + p->pw_Coords[PROG_GRAPH].Height - p->pw_Coords[PROG_NAME].Top)};
+    const IBox graph = p->pw_Coords[PROG_GRAPH];
+    auto frame_pixel = [&](LONG x, LONG y) {
+        const bool inside = x >= graph.Left && x < graph.Left + graph.Width && y >= graph.Top && y < graph.Top + graph.Height;
+        return inside && (x == graph.Left || x == graph.Left + graph.Width - 1 || y == graph.Top ||
+                          y == graph.Top + graph.Height - 1);
+    };
+    // The painting.
+    std::vector<ULONG> painted((size_t)(area.Width * area.Height), 0);
+    auto paint_text = [&](int index, const char* text) {
+        const IBox& b = p->pw_Coords[index];
+        const std::vector<bool> mask = expected_text(b, text, false);
+        for (LONG y = 0; y < b.Height; ++y)
+            for (LONG x = 0; x < b.Width; ++x)
+                if (mask[(size_t)(y * b.Width + x)])
+                    painted[(size_t)((b.Top - area.Top + y) * area.Width + (b.Left - area.Left + x))] = 0xFFFFFF;
+    };
+    paint_text(PROG_NAME, "Work:Projects/zarn/readme");
+    paint_text(PROG_INFO, "Copying 3 of 8 files");
+    paint_text(PROG_INFO2, "12,345 bytes left");
+    const LONG fill = (graph.Width - 2) * 37 / 100;  // 3 of 8 is 37 percent
+    for (LONG y = graph.Top + 1; y <= graph.Top + graph.Height - 2; ++y)
+        for (LONG x = graph.Left + 1; x <= graph.Left + fill; ++x)
+            painted[(size_t)((y - area.Top) * area.Width + (x - area.Left))] = 0x0000FF;
+    // The reference is the painting (ZARN_UPDATE_REFERENCES=1 writes it).
+    const std::string path = std::string(ZARN_SOURCE_DIR "/tests/dialogs/reference/progress_content.png");
+    if (std::getenv("ZARN_UPDATE_REFERENCES")) {
+        const std::vector<UBYTE> png = host_png_encode(painted, (ULONG)area.Width, (ULONG)area.Height);
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(png.data(), 1, png.size(), f);
+        std::fclose(f);
+    }
+    std::vector<ULONG> reference;
+    ULONG w = 0, h = 0;
+    ASSERT_TRUE(host_png_load(path.c_str(), reference, w, h)) << path;
+    ASSERT_EQ(w, (ULONG)area.Width);
+    ASSERT_EQ(h, (ULONG)area.Height);
+    EXPECT_EQ(reference, painted) << "the painting changed: look at it and write it again";
+    // The window's drawing, read pen by pen.
+    std::vector<ULONG> shown((size_t)(area.Width * area.Height), 0);
+    for (LONG y = 0; y < area.Height; ++y)
+        for (LONG x = 0; x < area.Width; ++x) {
+            const LONG wx = area.Left + x, wy = area.Top + y;
+            if (frame_pixel(wx, wy)) continue;
+            const LONG at = pen(p, wx, wy);
+            if (at == dri_pen(p, FILLPEN) && wx > graph.Left && wy > graph.Top)
+                shown[(size_t)(y * area.Width + x)] = 0x0000FF;
+            else if (at == dri_pen(p, TEXTPEN))
+                shown[(size_t)(y * area.Width + x)] = 0xFFFFFF;
+        }
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size() && i < reference.size(); ++i)
+        if (shown[i] != reference[i] && differ++ < 5)
+            ADD_FAILURE() << "pixel " << i % area.Width << "," << i / area.Width << " shows " << shown[i]
+                          << " where the rules give " << reference[i];
+    EXPECT_EQ(differ, 0u);
+    L_CloseProgressWindow(p);
 }
