@@ -22,6 +22,7 @@ void desktop_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
+void popup_demo();
 void gadgets_demo();
 void dialogs_demo();
 
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     gadgets_demo();
     dialogs_demo();
     if (desktop_demo) desktop_demo();
+    popup_demo();
     CloseLibrary(zarn);
 
     int result = display_demo ? display_demo() : 0;
