@@ -266,8 +266,16 @@ TEST_F(Progress, DrivenFromAnotherTaskAbortedByItsButtonAndGoneWithItsOwner) {
     });
     step_done.acquire();
     ProgressWindow* p = shared;
-    ASSERT_NE(p, nullptr);
-    ASSERT_NE(p->pw_Window, nullptr);
+    // The process opens its window after the open returned.
+    Window* opened = p ? find_window("Owned") : nullptr;
+    if (!p || !opened) {
+        ADD_FAILURE() << "no progress window";
+        if (p && p->pw_SigTask) Signal(p->pw_SigTask, 1UL << p->pw_SigBit);
+        for (int i = 0; i < 3; ++i) go_on.release();
+        owner.join();
+        return;
+    }
+    ASSERT_EQ(p->pw_Window, opened);
     EXPECT_STREQ(p->pw_TaskName, "zarn_progressbar");
     expect_text(p, PROG_NAME, "start", false);
     go_on.release();
