@@ -227,8 +227,7 @@ void choose_keys(simplereq_data* d) {
         const size_t length = std::strlen(text);
         auto* marked = (char*)L_AllocMemH(d->memory, (ULONG)length + 2);
         if (!marked) continue;
-        const size_t at = (size_t)(std::strchr(text, key) ? std::strchr(text, key) - text : 0);
-        size_t mark = at;
+        size_t mark = 0;
         for (size_t k = 0; k < length; ++k)
             if (folded(text[k]) == key) {
                 mark = k;

@@ -204,7 +204,7 @@ TEST_F(FileVersion, LargeFileWithTheProgressWindow) {
     ASSERT_NE(progress->pw_Abort, nullptr);
     Gadget* abort = progress->pw_Abort;
     testkit_click_window(progress->pw_Window, abort->LeftEdge + abort->Width / 2, abort->TopEdge + abort->Height / 2);
-    for (int i = 0; i < 400 && !(progress->pw_Flags & ZPWF_AbortRequested); ++i)
+    for (int i = 0; i < 400 && !(__atomic_load_n(&progress->pw_Flags, __ATOMIC_ACQUIRE) & ZPWF_AbortRequested); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     host_dos_reset_counts();
     got = version_of(path, progress);

@@ -313,7 +313,7 @@ TEST_F(Progress, EscapeAndTheCloseGadgetAbortToo) {
     EXPECT_FALSE(L_CheckProgressAbort(p));
     testkit_activate(p->pw_Window);
     testkit_key(0x45);
-    for (int i = 0; i < 200 && !(p->pw_Flags & ZPWF_AbortRequested); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int i = 0; i < 200 && !(__atomic_load_n(&p->pw_Flags, __ATOMIC_ACQUIRE) & ZPWF_AbortRequested); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(L_CheckProgressAbort(p));
     EXPECT_FALSE(L_CheckProgressAbort(p));
     L_CloseProgressWindow(p);
