@@ -22,7 +22,7 @@ protected:
         DeleteVar(text("zarn/windows/selection2"), GVF_GLOBAL_ONLY);
         windows_before = window_count();
         tasks_before = host_task_count();
-        opens_before = base_->lib_OpenCnt;
+        opens_before = __atomic_load_n(&base_->lib_OpenCnt, __ATOMIC_ACQUIRE);
     }
     void TearDown() override {
         L_Att_RemList(list, 0);
@@ -30,9 +30,10 @@ protected:
         EXPECT_TRUE(host_wait_tasks(tasks_before, 3000)) << "a task started by the requester is still running";
         // A removed application window holds the library until the launcher has aged it out
         // (five of its one-second ticks).
-        for (int i = 0; i < 900 && base_->lib_OpenCnt != opens_before; ++i)
+        auto opens = [] { return __atomic_load_n(&base_->lib_OpenCnt, __ATOMIC_ACQUIRE); };
+        for (int i = 0; i < 900 && opens() != opens_before; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(base_->lib_OpenCnt, opens_before) << "the application window still holds the library";
+        EXPECT_EQ(opens(), opens_before) << "the application window still holds the library";
     }
     Window* start(short selection, ULONG flags = 0, char* buffer = nullptr, char** switches = nullptr,
                   ULONG* switch_flags = nullptr, Att_List* entries = (Att_List*)-1) {
