@@ -4,9 +4,11 @@
 // under Forbid, whenever an allocation fails, whether the failure is real or injected by a knob.
 //
 // Pools carve blocks up to their threshold out of puddles (pool_arena.h); only the puddles are
-// registered, and TypeOfMem and FreePooled find the puddle that holds an address. Larger pooled
-// blocks are allocations of their own. Under AddressSanitizer every pooled block is its own
-// allocation, so that an overrun from one block into the next is still seen.
+// registered, so that TypeOfMem finds the puddle that holds an address; FreePooled finds it in
+// its pool's own arena. Carved blocks are counted by their pool, and the allocation counters add
+// up every pool's. Larger pooled blocks are allocations of their own. Under AddressSanitizer
+// every pooled block is its own allocation, so that an overrun from one block into the next is
+// still seen.
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +63,38 @@ struct HostPool {
     std::unordered_set<Key> blocks;  // the blocks allocated on their own
     PoolArena arena;
     bool deleting = false;
+    HostPool* prevPool = nullptr;  // in the list of every pool, under g_poolsLock
+    HostPool* nextPool = nullptr;
 };
+
+// Every pool, so that the counters can add up the blocks the pools carved.
+exec_private::SpinLock g_poolsLock;
+HostPool* g_pools = nullptr;
+
+void linkPool(HostPool* p) {
+    std::lock_guard<exec_private::SpinLock> lock(g_poolsLock);
+    p->nextPool = g_pools;
+    if (g_pools) g_pools->prevPool = p;
+    g_pools = p;
+}
+
+void unlinkPool(HostPool* p) {
+    std::lock_guard<exec_private::SpinLock> lock(g_poolsLock);
+    if (p->prevPool) p->prevPool->nextPool = p->nextPool;
+    else g_pools = p->nextPool;
+    if (p->nextPool) p->nextPool->prevPool = p->prevPool;
+}
+
+// The bytes or blocks live in every pool's puddles.
+size_t carvedTotal(bool bytes) {
+    size_t total = 0;
+    std::lock_guard<exec_private::SpinLock> lock(g_poolsLock);
+    for (HostPool* p = g_pools; p; p = p->nextPool) {
+        std::lock_guard<exec_private::SpinLock> poolLock(p->lock);
+        total += bytes ? p->arena.liveBytes() : p->arena.liveBlocks();
+    }
+    return total;
+}
 
 HostPool* poolOf(Key k) { return static_cast<HostPool*>(addressOf(k)); }
 
@@ -95,6 +128,8 @@ bool g_inHandlers = false;  // handlers that allocate do not run the handlers ag
 
 constexpr ULONG kAttributeFlags = MEMF_PUBLIC | MEMF_CHIP | MEMF_FAST | MEMF_VIRTUAL | MEMF_EXECUTABLE |
                                   MEMF_PRIVATE | MEMF_SHARED;
+
+constexpr uintptr_t kFirstAddress = 4096;
 
 void reportBadFree(const char* what, CONST_APTR address, ULONG size) {
     std::fprintf(stderr, "exec: %s of %p (size %u) does not match any block exec handed out\n", what, address,
@@ -132,8 +167,13 @@ void countBlocks(size_t bytes, size_t blocks, bool add) {
     }
 }
 
-void count(const Block& b, bool add) {
-    if (b.counted) countBlocks(b.size, 1, add);
+void count(const void* p, const Block& b, bool add) {
+    if (!b.counted) return;
+    countBlocks(b.size, 1, add);
+    if (add)
+        exec_private::accountAllocated(p, b.size, addressOf(b.pool));
+    else
+        exec_private::accountFreed(p);
 }
 
 void registerBlock(void* p, const Block& b) {
@@ -145,7 +185,7 @@ void registerBlock(void* p, const Block& b) {
         std::lock_guard<exec_private::SpinLock> lock(shard.lock);
         shard.blocks[keyOf(p)] = b;
     }
-    count(b, true);
+    count(p, b, true);
 }
 
 APTR rawAllocate(ULONG size, ULONG flags, Kind kind, bool counted, HostPool* pool) {
@@ -171,7 +211,7 @@ bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* po
         if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != keyOf(pool))) return false;
         shard.blocks.erase(it);
     }
-    count(b, false);
+    count(memory, b, false);
     if (b.pool) {
         HostPool* owner = poolOf(b.pool);
         std::lock_guard<exec_private::SpinLock> lock(owner->lock);
@@ -322,9 +362,13 @@ void FreeVec(APTR memory) {
     reportBadFree("FreeVec", memory, 0);
 }
 
+// As on the platform, every address of the machine's memory is of some kind: exec's own blocks
+// answer with the attributes they were allocated with, any other readable address of the process
+// (a stack, static data, memory from new or malloc) as public fast memory. The first page is
+// never memory.
 ULONG TypeOfMem(CONST_APTR address) {
-    if (!address) return 0;
     auto at = reinterpret_cast<uintptr_t>(address);
+    if (at < kFirstAddress) return 0;
     ULONG flags = 0;
     bool found = visitContaining(at, [&](uintptr_t start, const Block& b) {
         if (b.kind == Kind::Puddle) {
@@ -336,7 +380,7 @@ ULONG TypeOfMem(CONST_APTR address) {
         flags = b.flags;
         return true;
     });
-    if (!found) return 0;
+    if (!found) return exec_private::addressReadable(at) ? MEMF_PUBLIC | MEMF_FAST : 0;
     ULONG attrs = flags & kAttributeFlags;
     if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
     return attrs;
@@ -361,6 +405,7 @@ APTR CreatePool(ULONG flags, ULONG puddleSize, ULONG threshSize) {
         HostPool* pool = new (std::nothrow) HostPool(flags, puddleSize, threshSize);
         if (!pool) return nullptr;
         registerBlock(pool, Block{sizeof(HostPool), flags, Kind::Pool, true, 0});
+        linkPool(pool);
         return pool;
     });
     return handle;
@@ -373,18 +418,16 @@ void DeletePool(APTR pool) {
         reportBadFree("DeletePool", pool, 0);
         return;
     }
+    unlinkPool(p);
     std::unordered_set<Key> blocks;
     Puddle* puddles = nullptr;
-    size_t carvedBytes = 0, carvedBlocks = 0;
     {
         std::lock_guard<exec_private::SpinLock> lock(p->lock);
         p->deleting = true;
         blocks.swap(p->blocks);
-        carvedBytes = p->arena.liveBytes();
-        carvedBlocks = p->arena.liveBlocks();
         puddles = p->arena.release();
     }
-    countBlocks(carvedBytes, carvedBlocks, false);
+    exec_private::accountPoolDeleted(p);
     for (Puddle* next = nullptr; puddles; puddles = next) {
         next = puddles->next;
         unregister(puddles, Kind::Puddle, 0, false, nullptr);
@@ -401,7 +444,7 @@ void DeletePool(APTR pool) {
             b = it->second;
             shard.blocks.erase(it);
         }
-        count(b, false);
+        count(block, b, false);
         std::free(block);
     }
     unregister(pool, Kind::Pool, 0, false, nullptr);
@@ -411,16 +454,24 @@ void DeletePool(APTR pool) {
 
 namespace {
 
-// A new puddle is registered before the pool's lock is taken: TypeOfMem and FreePooled take a
-// shard's lock and then the pool's, never the other way round.
+// A new puddle is registered before the pool's lock is taken: TypeOfMem takes a shard's lock
+// and then the pool's, never the other way round.
 APTR carveWithNewPuddle(HostPool* p, ULONG size) {
-    size_t bytes = p->arena.puddleBytes();
+    size_t bytes;
+    {
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        bytes = p->arena.puddleBytes();
+    }
     auto* puddle = static_cast<Puddle*>(std::malloc(bytes));
     if (!puddle) return nullptr;
     registerBlock(puddle, Block{static_cast<ULONG>(bytes), p->flags, Kind::Puddle, false, keyOf(p)});
-    std::lock_guard<exec_private::SpinLock> lock(p->lock);
-    p->arena.addPuddle(puddle);
-    return p->arena.take(size);
+    {
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        if (p->arena.addPuddle(puddle, bytes)) return p->arena.take(size);
+    }
+    unregister(puddle, Kind::Puddle, 0, false, nullptr);
+    std::free(puddle);
+    return nullptr;
 }
 
 APTR carve(HostPool* p, ULONG size) {
@@ -430,7 +481,7 @@ APTR carve(HostPool* p, ULONG size) {
         block = p->arena.take(size);
     }
     if (!block && !(block = carveWithNewPuddle(p, size))) return nullptr;
-    countBlocks(size, 1, true);
+    exec_private::accountAllocated(block, size, p);
     // A reused block holds what its last user left there.
     if (p->flags & MEMF_CLEAR) std::memset(block, 0, size);
     return block;
@@ -439,18 +490,12 @@ APTR carve(HostPool* p, ULONG size) {
 // Gives a carved block back; false when `memory` is not a live block of `size` in one of `p`'s
 // puddles.
 bool giveBackCarved(HostPool* p, APTR memory, ULONG size) {
-    GiveBack verdict = GiveBack::NotABlock;
-    bool deleting = false;
-    bool inPuddle = visitContaining(reinterpret_cast<uintptr_t>(memory), [&](uintptr_t start, const Block& b) {
-        if (b.kind != Kind::Puddle || b.pool != keyOf(p)) return false;
-        std::lock_guard<exec_private::SpinLock> lock(p->lock);
-        // A pool being deleted frees the block with the rest.
-        deleting = p->deleting;
-        verdict = deleting ? GiveBack::Done : p->arena.give(reinterpret_cast<Puddle*>(start), memory, size);
-        return true;
-    });
-    if (!inPuddle || verdict != GiveBack::Done) return false;
-    if (!deleting) countBlocks(size, 1, false);  // DeletePool has counted it already
+    std::lock_guard<exec_private::SpinLock> lock(p->lock);
+    // A pool being deleted frees the block with the rest.
+    if (p->deleting) return true;
+    if (p->arena.give(memory, size) != GiveBack::Done) return false;
+    // Before the pool's lock goes: then the block may be carved again by another task.
+    exec_private::accountFreed(memory);
     return true;
 }
 
@@ -564,6 +609,6 @@ LONG host_low_memory(ULONG requestSize, ULONG flags) {
     return combined;
 }
 
-size_t host_allocated_bytes() { return g_countedBytes.load(); }
+size_t host_allocated_bytes() { return g_countedBytes.load() + carvedTotal(true); }
 
-size_t host_allocated_blocks() { return g_countedBlocks.load(); }
+size_t host_allocated_blocks() { return g_countedBlocks.load() + carvedTotal(false); }

@@ -147,10 +147,10 @@ void finish_open(Window* window, WindowData* data, const NewConfigWindow* nw, UL
 }  // namespace
 
 // The installer of the shared back-fill may ask for no dither through the word its record
-// points to. The pointer is read only when it lies in memory the system knows.
+// points to.
 bool backfill_refuses_dither(Hook* hook) {
     WORD* word = reinterpret_cast<ZarnBackFillHook*>(hook)->no_dither;
-    return word && TypeOfMem(word) && *word != 0;
+    return word && *word != 0;
 }
 
 void fill_requester_dither(Window* window, const DrawInfo* dri) {

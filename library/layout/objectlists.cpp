@@ -405,8 +405,10 @@ extern "C" ObjectList* L_AddObjectList(Window* window, ObjectDef* objects) {
                 append_object(list, object);
             tail = object;
         } else {
+            // The failed record is also the previous object: the next placement still reads its box.
+            const IBox box = object->dims;
             std::memset(object, 0, sizeof(GL_Object));
-            object->next = nullptr;
+            object->dims = box;
         }
         unused = build_object(window, list, object, def, previous, &first_added) ? nullptr : object;
         previous = object;
