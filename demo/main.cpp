@@ -19,6 +19,7 @@
 void strings_demo() __attribute__((weak));
 int display_demo() __attribute__((weak));
 void desktop_demo() __attribute__((weak));
+void launch_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
     dialogs_demo();
     if (desktop_demo) desktop_demo();
     popup_demo();
+    if (launch_demo) launch_demo();
     CloseLibrary(zarn);
 
     int result = display_demo ? display_demo() : 0;

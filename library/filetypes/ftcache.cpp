@@ -96,6 +96,8 @@ void FreeFiletypeCache(LibData* data, FileTypeCache* one) {
     data->ft_cache_count = 0;
 }
 
+// Empties the file-type result cache.
+//
 // Clearing works whether or not the cache is on now: results kept from before it was switched
 // off must not come back when it is switched on again.
 void L_ClearFiletypeCache() {

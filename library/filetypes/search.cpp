@@ -295,6 +295,13 @@ LONG search_file(APTR file, const UBYTE* pattern, ULONG size, ULONG flags, ULONG
 
 }  // namespace
 
+// Search a buffered file or a buffer for a text.
+// file: the buffered file (not used with buffer; NULL without buffer gives -1); search_text: the
+// text; flags: SEARCHF_IGNORE_CASE, SEARCHF_WILDCARD_CHAR, SEARCHF_WHOLE_WORD; buffer: memory to
+// search instead of the file, or NULL; buffer_size: the bytes to search; 0 for the rest of the
+// file.
+// Returns in a file the offset of the first match, -1 for none; in a buffer 1 for a match, -1 for
+// none.
 LONG L_SearchFile(APTR file, UBYTE* search_text, ULONG flags, UBYTE* buffer, ULONG buffer_size) {
     if (!search_text || !*search_text) return -1;
     UBYTE pattern[SEARCH_PATTERN_MAX];

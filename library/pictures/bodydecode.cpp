@@ -211,11 +211,19 @@ void decode_body(const UBYTE* source, size_t source_size, UWORD width, UWORD hei
     if (chunky) close_chunky(line);
 }
 
+// Decodes width by height pixels of planes planes, uncompressed or byte-run compressed, into dest,
+// bounded by dest's size.
+// source: the body data; width: the width; height: the height; planes: the number of planes; dest:
+// the bitmap; flags: decoding options; comp: the compression (0 none, 1 byte run).
 extern "C" void L_DecodeILBM(UBYTE* source, UWORD width, UWORD height, UWORD planes, BitMap* dest, ULONG flags,
                              UBYTE comp) {
     decode_body(source, kUnbounded, width, height, planes, dest, flags, comp);
 }
 
+// Decodes rows of an uncompressed or byte-run body into the destination planes as the RLEinfo
+// record describes them (source, sizes, depth, mask plane, offset); rows and bytes beyond the
+// destination's are skipped. A compression other than 0 or 1 does nothing.
+// rle: the record.
 extern "C" void L_DecodeRLE(RLEinfo* rle) {
     if (!rle || !rle->sourceptr || rle->compression < 0 || rle->compression > 1) return;
     const ULONG source_planes = rle->imagedepth + (rle->masking == 1 ? 1 : 0);

@@ -262,3 +262,6 @@ struct CommandLineInterface* Cli();
 
 #define DOSTRUE (-1L)
 #define DOSFALSE (0L)
+
+// Programs: loading, running and the Shell (dos/programs.h)
+#include "dos/programs.h"
