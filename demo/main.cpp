@@ -25,6 +25,7 @@ void config_demo();
 void layout_demo();
 void popup_demo();
 void gadgets_demo();
+void dialogs_demo();
 
 namespace {
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     config_demo();
     layout_demo();
     gadgets_demo();
+    dialogs_demo();
     if (desktop_demo) desktop_demo();
     popup_demo();
     if (launch_demo) launch_demo();

@@ -95,6 +95,12 @@
 #if __has_include("libraries/zarn5/statuswindow.h")
 #include "libraries/zarn5/statuswindow.h"
 #endif
+#if __has_include("libraries/zarn5/requesters.h")
+#include "libraries/zarn5/requesters.h"
+#endif
+#if __has_include("libraries/zarn5/progress.h")
+#include "libraries/zarn5/progress.h"
+#endif
 
 // Library flags (GetLibraryFlags / SetLibraryFlags).
 #define LIBDF_NO_CACHING 0x02

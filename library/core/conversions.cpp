@@ -4,7 +4,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -161,13 +163,14 @@ ULONG L_DivideU(ULONG num, ULONG div, ULONG* rem) {
 // amount: the part; total: the whole.
 // Returns the percentage; 0 for a total of 0 (also after scaling).
 ULONG L_CalcPercent(ULONG amount, ULONG total) {
-    // Large values are scaled down first so that amount * 100 stays within 32 bits.
-    if (amount > 1000000) {
+    // Large values are scaled down first so that amount * 100 stays within 32 bits. A total
+    // that the scaling would make 0 is kept whole: the quotient is then large, not 0.
+    if (amount > 1000000 && (total >> 10) != 0) {
         amount >>= 10;
         total >>= 10;
     }
     if (total == 0) return 0;
-    return amount * 100 / total;
+    return (ULONG)std::min<uint64_t>((uint64_t)amount * 100 / total, 0xFFFFFFFFu);
 }
 
 // Reads the leading hexadecimal digits (0-9, A-F, a-f) of buf, stopping at a NUL, at the first

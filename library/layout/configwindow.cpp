@@ -84,13 +84,6 @@ void place_beside_parent(const NewConfigWindow* nw, Screen* screen, IBox* box) {
     }
 }
 
-// The installer of the shared back-fill may ask for no dither through the word its record
-// points to.
-bool backfill_refuses_dither(Hook* hook) {
-    WORD* word = reinterpret_cast<ZarnBackFillHook*>(hook)->no_dither;
-    return word && *word != 0;
-}
-
 Window* open_window(const IBox& box, ULONG flags, Screen* screen, const char* title, Gadget* gadgets, Hook* backfill) {
     ULONG wflags = WFLG_NEWLOOKMENUS | WFLG_RMBTRAP;
     if (!(flags & ZWF_NoActivate)) wflags |= WFLG_ACTIVATE;
@@ -152,6 +145,13 @@ void finish_open(Window* window, WindowData* data, const NewConfigWindow* nw, UL
 }
 
 }  // namespace
+
+// The installer of the shared back-fill may ask for no dither through the word its record
+// points to.
+bool backfill_refuses_dither(Hook* hook) {
+    WORD* word = reinterpret_cast<ZarnBackFillHook*>(hook)->no_dither;
+    return word && *word != 0;
+}
 
 void fill_requester_dither(Window* window, const DrawInfo* dri) {
     if (!window || !dri) return;

@@ -316,6 +316,8 @@ bool build_gadget(Window* window, ObjectList* list, GL_Object* object, const Obj
         gadget = library_class(object->object_kind) ? make_library_gadget(list, object, def, tags, hook)
                                                     : make_gadtools_gadget(object, ng, tags);
     }
+    // An integer field's value is the number it was made with until the user edits it.
+    const IPTR initial_number = GetTagData(GTIN_Number, 0, tags);
     if (FindTagItem(ZOA_KeepTags, tags))
         object->tags = tags;
     else
@@ -332,6 +334,7 @@ bool build_gadget(Window* window, ObjectList* list, GL_Object* object, const Obj
     if (object->flags & ZOF_Toggle) gadget->Activation |= GACT_TOGGLESELECT;
     if (object->object_kind == STRING_KIND && gadget->SpecialInfo)
         g.data = (IPTR) static_cast<StringInfo*>(gadget->SpecialInfo)->Buffer;
+    if (object->object_kind == INTEGER_KIND) g.data = initial_number;
     AddGList(window, first, (ULONG)-1, (LONG)g.components, nullptr);
     if (!*first_added) *first_added = first;
     return true;

@@ -12,3 +12,7 @@ WindowData* window_data(Window* window);
 
 // Fills the window's inner area with the requester dither (SHINEPEN on BACKGROUNDPEN).
 void fill_requester_dither(Window* window, const DrawInfo* dri);
+
+// True when the installer of the shared requester back-fill asked for no dither (the hook's
+// pattern is then not in force).
+bool backfill_refuses_dither(Hook* hook);
