@@ -6,6 +6,24 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} R
 if(rc)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
+# The package's targets carry no private compile options of this build.
+file(GLOB _targets ${prefix}/lib*/cmake/zarn5/zarn5Targets*.cmake)
+foreach(_file IN LISTS _targets)
+  file(READ ${_file} _text)
+  if(_text MATCHES "INTERFACE_COMPILE_OPTIONS")
+    message(FATAL_ERROR "${_file} forces compile options on its consumers")
+  endif()
+endforeach()
+# The platform's files for the library's users.
+foreach(_file sfd/zarn5_lib.sfd catalogs/zarnlib.cd Catalogs/deutsch/zarnlib.catalog)
+  if(NOT EXISTS ${prefix}/share/zarn5/${_file})
+    message(FATAL_ERROR "not installed: share/zarn5/${_file}")
+  endif()
+endforeach()
+file(READ ${prefix}/share/zarn5/Catalogs/deutsch/zarnlib.catalog _catalog HEX LIMIT 12)
+if(NOT _catalog MATCHES "^464f524d........43544c47$")
+  message(FATAL_ERROR "the installed catalog is not a FORM CTLG: ${_catalog}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G Ninja -DCMAKE_PREFIX_PATH=${prefix}
                         -DCMAKE_BUILD_TYPE=${TYPE} -DCMAKE_CXX_COMPILER=${COMPILER} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
