@@ -1,5 +1,5 @@
 # Installs the built library into a scratch prefix, then configures, builds and runs a separate
-# project that finds it with find_package(zarn5).
+# project that finds it with find_package(zarn5); the program is given a folder for its DOS tree.
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -25,7 +25,8 @@ if(NOT _catalog MATCHES "^464f524d........43544c47$")
   message(FATAL_ERROR "the installed catalog is not a FORM CTLG: ${_catalog}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G Ninja -DCMAKE_PREFIX_PATH=${prefix}
-                        -DCMAKE_BUILD_TYPE=${TYPE} -DCMAKE_CXX_COMPILER=${COMPILER} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
+                        -DCMAKE_BUILD_TYPE=${TYPE} -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_C_COMPILER=${C_COMPILER}
+                        "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_C_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(rc)
   message(FATAL_ERROR "configure failed: ${rc}")
@@ -34,7 +35,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build RESULT_VARIABLE r
 if(rc)
   message(FATAL_ERROR "build failed: ${rc}")
 endif()
-execute_process(COMMAND ${WORK}/build/consumer RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+file(MAKE_DIRECTORY ${WORK}/root)
+execute_process(COMMAND ${WORK}/build/consumer ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(rc OR NOT out MATCHES "zarn5.library 68.16")
   message(FATAL_ERROR "the consumer did not open the library: ${rc} ${out}")
 endif()

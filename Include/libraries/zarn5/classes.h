@@ -5,11 +5,11 @@
 #include "intuition/intuition.h"
 #include "utility/tagitem.h"
 
-struct Library;
-struct LibData;
-struct GadgetInfo;
-struct RastPort;
-struct Requester;
+typedef struct Library Library;
+typedef struct LibData LibData;
+typedef struct GadgetInfo GadgetInfo;
+typedef struct RastPort RastPort;
+typedef struct Requester Requester;
 
 // Public class names.
 #define ZARN_IMAGE_CLASS "zarniclass"
@@ -30,6 +30,7 @@ struct Requester;
 #define CLASS_GAUGE 0x1238
 
 // The hook data of every class.
+typedef struct BoopsiLibs BoopsiLibs;
 struct BoopsiLibs {
     Library* IntuitionBase;
     Library* GfxBase;
@@ -102,6 +103,7 @@ struct BoopsiLibs {
 
 // The library's resize method: the object's new box in window coordinates.
 #define ZGM_RESIZE 20
+typedef struct gpResize gpResize;
 struct gpResize {
     STACKED ULONG MethodID;
     GadgetInfo* gpr_GInfo;

@@ -8,12 +8,13 @@
 #include "intuition/intuition.h"
 #include "utility/tagitem.h"
 
-enum : UWORD { WB_DISKMAGIC = 0xE310, WB_DISKVERSION = 1, WB_DISKREVISION = 1 };
-enum : ULONG { WB_DISKREVISIONMASK = 0xFF };
-enum : UBYTE { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 5, WBDEVICE = 6, WBKICK = 7, WBAPPICON = 8 };
+ZARN_ENUM(UWORD) { WB_DISKMAGIC = 0xE310, WB_DISKVERSION = 1, WB_DISKREVISION = 1 };
+ZARN_ENUM(ULONG) { WB_DISKREVISIONMASK = 0xFF };
+ZARN_ENUM(UBYTE) { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 5, WBDEVICE = 6, WBKICK = 7, WBAPPICON = 8 };
 #define NO_ICON_POSITION ((LONG)0x80000000)
 
 // A drawer's window and view; 62 bytes in the icon file (56, and 6 more from revision 1 on).
+typedef struct DrawerData DrawerData;
 struct DrawerData {
     NewWindow dd_NewWindow;
     LONG dd_CurrentX;
@@ -22,6 +23,7 @@ struct DrawerData {
     UWORD dd_ViewModes;
 };
 
+typedef struct DiskObject DiskObject;
 struct DiskObject {
     UWORD do_Magic;
     UWORD do_Version;
