@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "diskfont/diskfont.h"
 #include "dos/dos.h"
 #include "exec/exec.h"
 #include "exec/host.h"
@@ -109,4 +110,11 @@ int fuzz_config_chunks(const uint8_t* data, size_t size) {
         while (Node* n = RemHead(&functions)) L_FreeFunction((Cfg_Function*)n);
         L_FreeMemHandle(memory);
     });
+}
+
+// Font files and font contents files: the bytes are read as either.
+int fuzz_font(const uint8_t* data, size_t size) {
+    size_t before = host_allocated_blocks();
+    host_diskfont_check(data, size);
+    return host_allocated_blocks() == before ? 0 : 1;
 }

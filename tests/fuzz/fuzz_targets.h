@@ -9,6 +9,7 @@ int fuzz_iff_reader(const uint8_t* data, size_t size);
 int fuzz_settings(const uint8_t* data, size_t size);
 int fuzz_button_bank(const uint8_t* data, size_t size);
 int fuzz_config_chunks(const uint8_t* data, size_t size);
+int fuzz_font(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the corpus folder under tests/fuzz/corpus
@@ -19,4 +20,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"settings", fuzz_settings},
     {"bank", fuzz_button_bank},
     {"chunks", fuzz_config_chunks},
+    {"font", fuzz_font},
 };
