@@ -21,6 +21,8 @@ void desktop_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
+void popup_demo();
+void gadgets_demo();
 
 namespace {
 
@@ -94,10 +96,12 @@ int main(int argc, char** argv) {
     config_demo();
     explain("a window laid out from a definition table in font units, with the built-in images (PNG)");
     layout_demo();
+    gadgets_demo();
     if (desktop_demo) {
         explain("a client told by the library when the Workbench opens and closes");
         desktop_demo();
     }
+    popup_demo();
     CloseLibrary(zarn);
 
     int result = 0;

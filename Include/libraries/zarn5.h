@@ -89,6 +89,9 @@
 #if __has_include("libraries/zarn5/popup.h")
 #include "libraries/zarn5/popup.h"
 #endif
+#if __has_include("libraries/zarn5/drag.h")
+#include "libraries/zarn5/drag.h"
+#endif
 #if __has_include("libraries/zarn5/statuswindow.h")
 #include "libraries/zarn5/statuswindow.h"
 #endif

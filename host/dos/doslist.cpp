@@ -67,24 +67,31 @@ SIPTR handle_packet(Mount* device, LONG action, SIPTR a1, SIPTR a2, SIPTR a3, SI
 }
 }  // namespace
 
+// The answers of the platform's file systems: an inhibited drive is busy whatever it holds; a
+// drive's disk is missing, unreadable, of another kind, or a DOS disk in some state.
 LONG hostdos::do_disk_info(Mount* device, InfoData* info) {
     if (!info) return fail(ERROR_REQUIRED_ARG_MISSING, DOSFALSE);
     memset(info, 0, sizeof(*info));
     info->id_DiskState = ID_VALIDATED;
     info->id_BytesPerBlock = 512;
-    if (!device || device->busy) {
+    if (!device) {
         info->id_DiskType = (LONG)ID_NO_DISK_PRESENT;
-        info->id_DiskState = ID_VALIDATING;
         return DOSTRUE;
     }
-    if (device->bad) {
-        info->id_DiskType = (LONG)ID_UNREADABLE_DISK;
+    if (device->busy) {
+        info->id_DiskType = (LONG)ID_BUSY;
+        return DOSTRUE;
+    }
+    if (device->unusable()) {
+        info->id_DiskType = (LONG)(device->disk == HOST_DISK_UNREADABLE ? ID_UNREADABLE_DISK : ID_NOT_REALLY_DOS);
         return DOSTRUE;
     }
     if (!device->volume) {
         info->id_DiskType = (LONG)ID_NO_DISK_PRESENT;
         return DOSTRUE;
     }
+    if (device->disk == HOST_DISK_WRITE_PROTECTED) info->id_DiskState = ID_WRITE_PROTECTED;
+    if (device->disk == HOST_DISK_VALIDATING) info->id_DiskState = ID_VALIDATING;
     info->id_DiskType = (LONG)ID_DOS_DISK;
     info->id_VolumeNode = MKBADDR(device->volume->node);
     struct statvfs vfs;

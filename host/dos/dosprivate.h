@@ -6,6 +6,7 @@
 
 #include "dos/dos.h"
 #include "dos/dosextens.h"
+#include "dos/hostdos.h"
 #include "dos/var.h"
 #include "exec/exec.h"
 
@@ -21,8 +22,9 @@ struct Mount {
     Mount* volume = nullptr;       // devices: the disk in it
     Mount* target = nullptr;       // assigns: the volume ...
     std::vector<std::string> targetParts;  // ... and the directory on it
-    bool bad = false;
+    HostDiskState disk = HOST_DISK_DOS;  // devices: what the disk in it is
     bool busy = false;
+    bool unusable() const { return disk == HOST_DISK_UNREADABLE || disk == HOST_DISK_NOT_DOS; }
     DosList* node = nullptr;       // its entry on the DOS list
     MsgPort* port = nullptr;       // devices: the handler port
     bool own = true;               // the node was made by the mount table

@@ -193,7 +193,7 @@ static LONG mount_place(Mount* m, Place& out) {
     switch (m->type) {
     case DLT_DEVICE:
         if (m->busy) return ERROR_OBJECT_IN_USE;
-        if (m->bad) return ERROR_NOT_A_DOS_DISK;
+        if (m->unusable()) return ERROR_NOT_A_DOS_DISK;
         if (!m->volume) return ERROR_NO_DISK;
         out.volume = m->volume;
         out.parts.clear();
@@ -400,7 +400,7 @@ bool host_dos_insert_disk(CONST_STRPTR device, CONST_STRPTR volume, CONST_STRPTR
     ListWriter w;
     Mount* dev = find_mount(strip_colon(device));
     if (!dev || dev->type != DLT_DEVICE || dev->volume) return false;
-    dev->bad = false;
+    dev->disk = HOST_DISK_DOS;
     dev->volume = add_volume(vname, root, dev);
     return true;
 }
@@ -412,7 +412,7 @@ bool host_dos_eject_disk(CONST_STRPTR device) {
     if (!dev || dev->type != DLT_DEVICE) return false;
     if (dev->volume) erase_mount(dev->volume);
     dev->volume = nullptr;
-    dev->bad = false;
+    dev->disk = HOST_DISK_DOS;
     return true;
 }
 
@@ -465,17 +465,21 @@ void host_dos_unmount_all() {
     index_forget_all();
 }
 
-bool host_dos_set_bad(CONST_STRPTR device, bool bad) {
+bool host_dos_set_disk_state(CONST_STRPTR device, HostDiskState state) {
     host_dos_base();
     ListWriter w;
     Mount* dev = find_mount(strip_colon(device));
     if (!dev || dev->type != DLT_DEVICE) return false;
-    if (bad && dev->volume) {
+    dev->disk = state;
+    if (dev->unusable() && dev->volume) {
         erase_mount(dev->volume);
         dev->volume = nullptr;
     }
-    dev->bad = bad;
     return true;
+}
+
+bool host_dos_set_bad(CONST_STRPTR device, bool bad) {
+    return host_dos_set_disk_state(device, bad ? HOST_DISK_UNREADABLE : HOST_DISK_DOS);
 }
 
 bool host_dos_set_busy(CONST_STRPTR device, bool busy) {

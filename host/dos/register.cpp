@@ -36,6 +36,7 @@ namespace {
 constexpr int SLOTS = 200;
 std::array<std::atomic<ULONG>, SLOTS> g_counts{};
 struct Failure {
+    int skip = 0;  // calls that still succeed before the failures
     int count = 0;
     SIPTR result = 0;
     LONG error = 0;
@@ -50,6 +51,10 @@ bool injected_failure(LONG offset, IPTR& result) {
     std::lock_guard<std::mutex> g(g_fail_mutex);
     Failure& f = g_failures[LVO_SLOT(offset)];
     if (f.count <= 0) return false;
+    if (f.skip > 0) {
+        f.skip--;
+        return false;
+    }
     f.count--;
     g_faults_fired.fetch_add(1, std::memory_order_relaxed);
     *here().result2 = f.error;
@@ -64,10 +69,18 @@ namespace {
 // Every call of a function of the table is counted and may be made to fail.
 struct DosCalls : host_table::DefaultCalls {
     static Library* base(LONG) { return host_dos_base(); }
-    static bool intercept(LONG offset, Regs68k*, IPTR& result) {
+    static bool intercept(LONG offset, Regs68k* regs, IPTR& result) {
         task_state();
         count_call(offset);
-        return injected_failure(offset, result);
+        if (!injected_failure(offset, result)) return false;
+        // A Close that fails still gives the handle up, as on the platform: only its result and
+        // IoErr tell of the failure.
+        if (offset == LVO_Close) {
+            const LONG error = *here().result2;
+            do_Close((BPTR)regs->d[1]);
+            *here().result2 = error;
+        }
+        return true;
     }
 };
 
@@ -125,8 +138,11 @@ void host_dos_reset_counts() {
     for (auto& c : g_counts) c.store(0);
 }
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error) {
+    host_dos_fail_calls_after(offset, 0, count, result, error);
+}
+void host_dos_fail_calls_after(LONG offset, int skip, int count, SIPTR result, LONG error) {
     std::lock_guard<std::mutex> g(g_fail_mutex);
-    g_failures[LVO_SLOT(offset)] = {count, result, error};
+    g_failures[LVO_SLOT(offset)] = {skip, count, result, error};
     g_any_failure.store(true);
 }
 void host_dos_reset_failures() {

@@ -124,25 +124,36 @@ LONG read_global(CONST_STRPTR name, STRPTR buffer, LONG size, ULONG flags) {
     return stored;
 }
 
+// Writes all of `value` to a new host file; false when any write fails (a full disk).
+bool write_all(int fd, CONST_STRPTR value, LONG size) {
+    LONG done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, value + done, (size_t)(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += (LONG)n;
+    }
+    return true;
+}
+
+// The new value is written beside the old one and renamed over it only once it is complete, so
+// a failed write leaves the old value. The side file's name holds a ':', which no DOS name can.
 LONG write_global(const char* root, CONST_STRPTR name, CONST_STRPTR value, LONG size) {
     Resolved r;
     if (LONG err = env_place(root, name, true, r)) return err;
     if (place_in_use(r.place, true)) return ERROR_OBJECT_IN_USE;
     std::string path = host_path(r.place);
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    std::string side = path + ":new";
+    int fd = open(side.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) return ERROR_WRITE_PROTECTED;
-    if (!r.exists) index_added(parent_path(r.place), r.place.parts.back());
-    LONG done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, value + done, (size_t)(size - done));
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) continue;
-            close(fd);
-            return ERROR_DISK_FULL;
-        }
-        done += (LONG)n;
+    bool written = write_all(fd, value, size);
+    written = close(fd) == 0 && written;
+    if (!written || rename(side.c_str(), path.c_str()) != 0) {
+        unlink(side.c_str());
+        return written ? ERROR_WRITE_PROTECTED : ERROR_DISK_FULL;
     }
-    return close(fd) == 0 ? 0 : ERROR_DISK_FULL;
+    if (!r.exists) index_added(parent_path(r.place), r.place.parts.back());
+    return 0;
 }
 
 LONG delete_global(const char* root, CONST_STRPTR name) {

@@ -24,6 +24,7 @@ struct HostTask {
     bool startedByExec = false;     // AddTask's thread: can be unwound by RemTask
     bool adopted = false;           // a record made for a foreign thread on its first FindTask(NULL)
     bool removeRequested = false;   // RemTask from another task: ends at its next Wait
+    HostAllocationAccount* account = nullptr;  // the allocation account of the task that started it
     std::vector<std::pair<SignalSemaphore*, int>> sharedHolds;  // shared semaphore nests of this task
 };
 
@@ -78,6 +79,15 @@ void freeTaskRecords();
 // Memory that exec takes for itself: registered (TypeOfMem, FreeMem checks) but neither counted
 // nor failed by the injection knobs.
 APTR allocInternal(ULONG size, ULONG flags);
+// Allocation accounts (accounts.cpp): the calling thread's, joining one; a counted block
+// allocated (in the calling thread's account, if any), freed, or gone with its pool.
+HostAllocationAccount* currentAccount();
+void joinAccount(HostAllocationAccount* account);
+void accountAllocated(const void* block, size_t bytes, const void* pool);
+void accountFreed(const void* block);
+void accountPoolDeleted(const void* pool);
+// The address is readable memory of the process (stack, static data, heap, mapped files).
+bool addressReadable(uintptr_t at);
 
 // What exec keeps about a library beside its base (under Forbid).
 struct LibraryRecord {

@@ -96,6 +96,8 @@ bool g_inHandlers = false;  // handlers that allocate do not run the handlers ag
 constexpr ULONG kAttributeFlags = MEMF_PUBLIC | MEMF_CHIP | MEMF_FAST | MEMF_VIRTUAL | MEMF_EXECUTABLE |
                                   MEMF_PRIVATE | MEMF_SHARED;
 
+constexpr uintptr_t kFirstAddress = 4096;
+
 void reportBadFree(const char* what, CONST_APTR address, ULONG size) {
     std::fprintf(stderr, "exec: %s of %p (size %u) does not match any block exec handed out\n", what, address,
                  static_cast<unsigned>(size));
@@ -132,8 +134,13 @@ void countBlocks(size_t bytes, size_t blocks, bool add) {
     }
 }
 
-void count(const Block& b, bool add) {
-    if (b.counted) countBlocks(b.size, 1, add);
+void count(const void* p, const Block& b, bool add) {
+    if (!b.counted) return;
+    countBlocks(b.size, 1, add);
+    if (add)
+        exec_private::accountAllocated(p, b.size, addressOf(b.pool));
+    else
+        exec_private::accountFreed(p);
 }
 
 void registerBlock(void* p, const Block& b) {
@@ -145,7 +152,7 @@ void registerBlock(void* p, const Block& b) {
         std::lock_guard<exec_private::SpinLock> lock(shard.lock);
         shard.blocks[keyOf(p)] = b;
     }
-    count(b, true);
+    count(p, b, true);
 }
 
 APTR rawAllocate(ULONG size, ULONG flags, Kind kind, bool counted, HostPool* pool) {
@@ -171,7 +178,7 @@ bool unregister(APTR memory, Kind kind, ULONG size, bool checkSize, HostPool* po
         if (b.kind != kind || (checkSize && b.size != size) || (pool && b.pool != keyOf(pool))) return false;
         shard.blocks.erase(it);
     }
-    count(b, false);
+    count(memory, b, false);
     if (b.pool) {
         HostPool* owner = poolOf(b.pool);
         std::lock_guard<exec_private::SpinLock> lock(owner->lock);
@@ -322,9 +329,13 @@ void FreeVec(APTR memory) {
     reportBadFree("FreeVec", memory, 0);
 }
 
+// As on the platform, every address of the machine's memory is of some kind: exec's own blocks
+// answer with the attributes they were allocated with, any other readable address of the process
+// (a stack, static data, memory from new or malloc) as public fast memory. The first page is
+// never memory.
 ULONG TypeOfMem(CONST_APTR address) {
-    if (!address) return 0;
     auto at = reinterpret_cast<uintptr_t>(address);
+    if (at < kFirstAddress) return 0;
     ULONG flags = 0;
     bool found = visitContaining(at, [&](uintptr_t start, const Block& b) {
         if (b.kind == Kind::Puddle) {
@@ -336,7 +347,7 @@ ULONG TypeOfMem(CONST_APTR address) {
         flags = b.flags;
         return true;
     });
-    if (!found) return 0;
+    if (!found) return exec_private::addressReadable(at) ? MEMF_PUBLIC | MEMF_FAST : 0;
     ULONG attrs = flags & kAttributeFlags;
     if (!(attrs & MEMF_CHIP)) attrs |= MEMF_FAST;  // never 0: all exec memory is of some kind
     return attrs;
@@ -385,6 +396,7 @@ void DeletePool(APTR pool) {
         puddles = p->arena.release();
     }
     countBlocks(carvedBytes, carvedBlocks, false);
+    exec_private::accountPoolDeleted(p);
     for (Puddle* next = nullptr; puddles; puddles = next) {
         next = puddles->next;
         unregister(puddles, Kind::Puddle, 0, false, nullptr);
@@ -401,7 +413,7 @@ void DeletePool(APTR pool) {
             b = it->second;
             shard.blocks.erase(it);
         }
-        count(b, false);
+        count(block, b, false);
         std::free(block);
     }
     unregister(pool, Kind::Pool, 0, false, nullptr);
@@ -431,6 +443,7 @@ APTR carve(HostPool* p, ULONG size) {
     }
     if (!block && !(block = carveWithNewPuddle(p, size))) return nullptr;
     countBlocks(size, 1, true);
+    exec_private::accountAllocated(block, size, p);
     // A reused block holds what its last user left there.
     if (p->flags & MEMF_CLEAR) std::memset(block, 0, size);
     return block;
@@ -447,6 +460,8 @@ bool giveBackCarved(HostPool* p, APTR memory, ULONG size) {
         // A pool being deleted frees the block with the rest.
         deleting = p->deleting;
         verdict = deleting ? GiveBack::Done : p->arena.give(reinterpret_cast<Puddle*>(start), memory, size);
+        // Before the pool's lock goes: then the block may be carved again by another task.
+        if (verdict == GiveBack::Done && !deleting) exec_private::accountFreed(memory);
         return true;
     });
     if (!inPuddle || verdict != GiveBack::Done) return false;

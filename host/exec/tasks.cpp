@@ -93,6 +93,7 @@ void runTask(HostTask* host, TaskEntry init, TaskEntry final) {
     t_current.task = task;
     t_current.gen = generation.load();
     t_current.adopted = false;
+    joinAccount(host->account);
     try {
         init();
         if (final) final();
@@ -130,6 +131,7 @@ APTR exec_AddTask(Task* task, APTR initialPC, APTR finalPC) {
     HostTask* host = new HostTask;
     host->task = task;
     host->startedByExec = true;
+    host->account = currentAccount();
     Forbid();
     if (!SysBase) {
         Permit();

@@ -1,4 +1,5 @@
 // Blits between bitmaps and rast ports with the blitter's minterms, masks and templates.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -28,14 +29,41 @@ ULONG combine(ULONG minterm, ULONG b, ULONG c) {
 
 bool isCopy(ULONG minterm) { return (minterm & 0xF0) == 0xC0; }
 
+Box shifted(const Box& b, LONG dx, LONG dy) { return {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy}; }
+
+Box hull(const Box& a, const Box& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+constexpr Box kNothing{0, 0, -1, -1};
+
+// The part of a blit of w x h, in blit coordinates ((0, 0) is its first pixel), that can change
+// anything: inside what the source can give and inside some destination's clip. A blit reads and
+// writes only this part, so its cost follows the pixels written, not the size asked for.
+Box visiblePart(LONG w, LONG h, const Box& source, const std::vector<Target>& targets, LONG dx, LONG dy) {
+    Box readable = intersect({0, 0, w - 1, h - 1}, source);
+    if (readable.empty()) return kNothing;
+    Box part = kNothing;
+    for (const Target& tg : targets) part = hull(part, intersect(readable, shifted(tg.clip, -(dx + tg.dx), -(dy + tg.dy))));
+    return part;
+}
+
+// The source pixels of a blit's visible part, captured before any writing, so that overlapping
+// blits read the old picture.
 class SourceGrid {
 public:
-    SourceGrid(LONG w, LONG h) : w_(w), pixels_((size_t)(w > 0 ? w : 0) * (h > 0 ? h : 0), SrcPixel{0, 0, false, true}) {}
-    SrcPixel& at(LONG x, LONG y) { return pixels_[(size_t)y * w_ + x]; }
-    // Capture from a bitmap; (x, y) of the grid is (sx + x, sy + y) there.
+    explicit SourceGrid(const Box& part)
+        : part_(part), pixels_(part.empty() ? 0 : (size_t)part.width() * (size_t)part.height(), SrcPixel{0, 0, false, true}) {}
+    const Box& part() const { return part_; }
+    // (gx, gy) in blit coordinates, inside the part.
+    SrcPixel& at(LONG gx, LONG gy) { return pixels_[(size_t)(gy - part_.y0) * (size_t)part_.width() + (size_t)(gx - part_.x0)]; }
+    // Capture from a bitmap whose pixel (sx + gx, sy + gy) is the blit's (gx, gy), within `clip`
+    // (in the bitmap's coordinates).
     void fromBitMap(const BitMap* bm, LONG sx, LONG sy, const Box& clip) {
-        LONG h = w_ ? (LONG)(pixels_.size() / w_) : 0;
-        Box b = intersect({sx, sy, sx + w_ - 1, sy + h - 1}, clip);
+        if (part_.empty()) return;
+        Box b = intersect(shifted(part_, sx, sy), clip);
         if (b.empty()) return;
         bool planar = !isTrueColor(bm);
         if (!planar) colormap_ = colormapFor(bm);
@@ -52,7 +80,7 @@ public:
     // The pen of a captured pixel (true-colour sources: the pen of that colour in its colour map).
     ULONG penOf(const SrcPixel& p) const { return p.planar ? p.pen : penForRGB(colormap_, p.rgb); }
 private:
-    LONG w_;
+    Box part_;
     std::vector<SrcPixel> pixels_;
     const ColorMap* colormap_ = nullptr;
 };
@@ -91,17 +119,21 @@ ULONG maskedFunction(ULONG minterm) {
     }
 }
 
-void blitToTargets(SourceGrid& grid, LONG w, LONG h, const std::vector<Target>& targets, LONG dx, LONG dy,
-                   ULONG minterm, UBYTE planeMask, const UBYTE* mask, ULONG maskRowBytes) {
+// The mask, when given, is a plane of the visible part's size (row width maskRowBytes).
+void blitToTargets(SourceGrid& grid, const std::vector<Target>& targets, LONG dx, LONG dy, ULONG minterm,
+                   UBYTE planeMask, const UBYTE* mask, ULONG maskRowBytes) {
+    const Box& part = grid.part();
+    if (part.empty()) return;
     for (const Target& tg : targets) {
-        Box b = intersect({dx + tg.dx, dy + tg.dy, dx + tg.dx + w - 1, dy + tg.dy + h - 1}, tg.clip);
+        Box b = intersect(shifted(part, dx + tg.dx, dy + tg.dy), tg.clip);
         if (b.empty()) continue;
         for (LONG y = b.y0; y <= b.y1; ++y)
             for (LONG x = b.x0; x <= b.x1; ++x) {
                 LONG gx = x - tg.dx - dx, gy = y - tg.dy - dy;
                 const SrcPixel& s = grid.at(gx, gy);
                 if (!s.valid) continue;
-                if (mask && !((mask[(size_t)gy * maskRowBytes + (gx >> 3)] >> (7 - (gx & 7))) & 1)) continue;
+                LONG mx = gx - part.x0, my = gy - part.y0;
+                if (mask && !((mask[(size_t)my * maskRowBytes + (size_t)(mx >> 3)] >> (7 - (mx & 7))) & 1)) continue;
                 applyPixel(grid, tg.bm, x, y, s, minterm, planeMask);
             }
     }
@@ -132,25 +164,28 @@ bool copyTrueColorRows(const BitMap* src, LONG srcX, LONG srcY, BitMap* dest, LO
 
 }  // namespace
 
+// What a bitmap can give to a blit that starts at (sx, sy) in it, in blit coordinates.
+Box sourceOf(const BitMap* bm, LONG sx, LONG sy) { return shifted(boundsOf(bm), -sx, -sy); }
+
 LONG BltBitMap(const BitMap* src, LONG srcX, LONG srcY, BitMap* dest, LONG destX, LONG destY, LONG width,
                LONG height, ULONG minterm, ULONG mask, PLANEPTR tempA) {
     (void)tempA;
     if (!src || !dest || width <= 0 || height <= 0) return 0;
     if (copyTrueColorRows(src, srcX, srcY, dest, destX, destY, width, height, minterm, mask)) return 1;
-    SourceGrid grid(width, height);
-    grid.fromBitMap(src, srcX, srcY, boundsOf(src));
     std::vector<Target> targets{{dest, 0, 0, boundsOf(dest)}};
-    blitToTargets(grid, width, height, targets, destX, destY, minterm & 0xFF, (UBYTE)mask, nullptr, 0);
+    SourceGrid grid(visiblePart(width, height, sourceOf(src, srcX, srcY), targets, destX, destY));
+    grid.fromBitMap(src, srcX, srcY, boundsOf(src));
+    blitToTargets(grid, targets, destX, destY, minterm & 0xFF, (UBYTE)mask, nullptr, 0);
     return isTrueColor(dest) ? 1 : (LONG)planarDepth(dest);
 }
 
 void BltBitMapRastPort(const BitMap* src, LONG srcX, LONG srcY, RastPort* dest, LONG destX, LONG destY,
                        LONG width, LONG height, ULONG minterm) {
     if (!src || !dest || width <= 0 || height <= 0) return;
-    SourceGrid grid(width, height);
-    grid.fromBitMap(src, srcX, srcY, boundsOf(src));
     Targets t(dest);
-    blitToTargets(grid, width, height, t.list(), destX, destY, minterm & 0xFF, dest->Mask, nullptr, 0);
+    SourceGrid grid(visiblePart(width, height, sourceOf(src, srcX, srcY), t.list(), destX, destY));
+    grid.fromBitMap(src, srcX, srcY, boundsOf(src));
+    blitToTargets(grid, t.list(), destX, destY, minterm & 0xFF, dest->Mask, nullptr, 0);
 }
 
 void BltMaskBitMapRastPort(const BitMap* src, LONG srcX, LONG srcY, RastPort* dest, LONG destX, LONG destY,
@@ -160,38 +195,36 @@ void BltMaskBitMapRastPort(const BitMap* src, LONG srcX, LONG srcY, RastPort* de
         BltBitMapRastPort(src, srcX, srcY, dest, destX, destY, width, height, maskedFunction(minterm));
         return;
     }
-    // The mask is a plane of the source bitmap's size and row width, read at the same offsets.
-    SourceGrid grid(width, height);
-    grid.fromBitMap(src, srcX, srcY, boundsOf(src));
-    std::vector<UBYTE> window((size_t)((width + 7) >> 3) * height, 0);
-    ULONG rowBytes = (ULONG)((width + 7) >> 3);
-    for (LONG y = 0; y < height; ++y)
-        for (LONG x = 0; x < width; ++x) {
-            LONG mx = srcX + x, my = srcY + y;
-            if (mx < 0 || my < 0 || mx >= (LONG)bitmapWidth(src) || my >= (LONG)bitmapHeight(src)) continue;
-            ULONG maskRow = isTrueColor(src) ? ((bitmapWidth(src) + 15) >> 4) << 1 : src->BytesPerRow;
-            if ((mask[(size_t)my * maskRow + (mx >> 3)] >> (7 - (mx & 7))) & 1) window[(size_t)y * rowBytes + (x >> 3)] |= (UBYTE)(0x80 >> (x & 7));
-        }
     Targets t(dest);
-    blitToTargets(grid, width, height, t.list(), destX, destY, maskedFunction(minterm & 0xFF), dest->Mask,
-                  window.data(), rowBytes);
+    SourceGrid grid(visiblePart(width, height, sourceOf(src, srcX, srcY), t.list(), destX, destY));
+    grid.fromBitMap(src, srcX, srcY, boundsOf(src));
+    const Box& part = grid.part();
+    if (part.empty()) return;
+    // The mask is a plane of the source bitmap's size and row width, read at the same offsets;
+    // the visible part lies inside the source, so every read is inside the plane.
+    const ULONG maskRow = isTrueColor(src) ? ((bitmapWidth(src) + 15) >> 4) << 1 : src->BytesPerRow;
+    const ULONG rowBytes = (ULONG)((part.width() + 7) >> 3);
+    std::vector<UBYTE> window((size_t)rowBytes * (size_t)part.height(), 0);
+    for (LONG y = 0; y < part.height(); ++y)
+        for (LONG x = 0; x < part.width(); ++x) {
+            LONG mx = srcX + part.x0 + x, my = srcY + part.y0 + y;
+            if ((mask[(size_t)my * maskRow + (size_t)(mx >> 3)] >> (7 - (mx & 7))) & 1)
+                window[(size_t)y * rowBytes + (size_t)(x >> 3)] |= (UBYTE)(0x80 >> (x & 7));
+        }
+    blitToTargets(grid, t.list(), destX, destY, maskedFunction(minterm & 0xFF), dest->Mask, window.data(), rowBytes);
 }
 
 void ClipBlit(RastPort* src, LONG srcX, LONG srcY, RastPort* dest, LONG destX, LONG destY, LONG width,
               LONG height, ULONG minterm) {
     if (!src || !dest || width <= 0 || height <= 0) return;
-    SourceGrid grid(width, height);
-    {
-        Targets from(src);
-        for (const Target& tg : from.list()) {
-            // Capture each visible part of the source port.
-            Box part = intersect({srcX + tg.dx, srcY + tg.dy, srcX + tg.dx + width - 1, srcY + tg.dy + height - 1}, tg.clip);
-            if (part.empty()) continue;
-            grid.fromBitMap(tg.bm, srcX + tg.dx, srcY + tg.dy, part);
-        }
-    }
+    Targets from(src);
+    Box source = kNothing;  // the visible parts of the source port, in blit coordinates
+    for (const Target& tg : from.list()) source = hull(source, shifted(tg.clip, -(srcX + tg.dx), -(srcY + tg.dy)));
     Targets t(dest);
-    blitToTargets(grid, width, height, t.list(), destX, destY, minterm & 0xFF, dest->Mask, nullptr, 0);
+    SourceGrid grid(visiblePart(width, height, source, t.list(), destX, destY));
+    // Capture each visible part of the source port.
+    for (const Target& tg : from.list()) grid.fromBitMap(tg.bm, srcX + tg.dx, srcY + tg.dy, tg.clip);
+    blitToTargets(grid, t.list(), destX, destY, minterm & 0xFF, dest->Mask, nullptr, 0);
 }
 
 void BltTemplate(const UBYTE* source, LONG srcX, LONG srcMod, RastPort* dest, LONG destX, LONG destY,

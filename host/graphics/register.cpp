@@ -45,5 +45,3 @@ void host_graphics_register() {
     host_define_library(&kGraphics);
 }
 
-void WaitTOF() {}
-LONG VBeamPos() { return 0; }

@@ -11,6 +11,7 @@
 #include "exec/host_table.h"
 #include "host/platform.h"
 #include "icon_store.h"
+#include "utility/utility.h"
 
 namespace {
 
@@ -153,6 +154,43 @@ DiskObject* icon_DupDiskObjectA(const DiskObject* icon, const TagItem*) { return
 
 BOOL icon_PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem*) { return write_file(name, icon); }
 
+namespace {
+
+// An icon's colour images: the colour-icon data of its file, or NewIcons images, kept in its tool
+// types from "IM1=" on (newicon.library reads them).
+bool has_newicon_images(const DiskObject* icon) {
+    for (char** t = icon->do_ToolTypes; t && *t; ++t)
+        if (std::strncmp(*t, "IM1=", 4) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+DiskObject* icon_GetIconTagList(CONST_STRPTR name, const TagItem* tags) {
+    if (!name) return icon_GetDefDiskObject(LONG(GetTagData(ICONGETA_GetDefaultType, 0, tags)));
+    if (DiskObject* icon = read_icon(info_name(name))) return icon;
+    if (GetTagData(ICONGETA_FailIfUnavailable, TRUE, tags)) return nullptr;
+    return icon_GetDefDiskObject(WBPROJECT);
+}
+
+ULONG icon_IconControlA(DiskObject* icon, const TagItem* tags) {
+    IconRecord* rec = icon ? icon_record_of(icon) : nullptr;
+    if (!rec) return 0;
+    ULONG answered = 0;
+    const TagItem* state = tags;
+    while (const TagItem* tag = NextTagItem(&state)) {
+        auto* answer = reinterpret_cast<ULONG*>(tag->ti_Data);
+        if (!answer) continue;
+        switch (tag->ti_Tag) {
+            case ICONCTRLA_HasColourImages: *answer = rec->colour_images || has_newicon_images(icon) ? 1 : 0; break;
+            case ICONCTRLA_HasNewIconImages: *answer = has_newicon_images(icon) ? 1 : 0; break;
+            default: continue;
+        }
+        ++answered;
+    }
+    return answered;
+}
+
 // Planar images need no layout on this host; an icon of this library is always laid out.
 BOOL icon_LayoutIconA(DiskObject* icon, struct Screen*, const TagItem*) { return icon ? TRUE : FALSE; }
 
@@ -160,7 +198,8 @@ namespace {
 struct IconCalls : host_table::DefaultCalls {
     // The calls of version 44 are not there on an older library.
     static Library* base(LONG offset) {
-        bool newer = offset == LVO_DupDiskObjectA || offset == LVO_PutIconTagList || offset == LVO_LayoutIconA;
+        bool newer = offset == LVO_DupDiskObjectA || offset == LVO_IconControlA || offset == LVO_GetIconTagList ||
+                     offset == LVO_PutIconTagList || offset == LVO_LayoutIconA;
         return newer && !new_calls() ? nullptr : g_base;
     }
 };

@@ -2,8 +2,10 @@
 // words), then, each only when present, the drawer data (56 bytes), the normal and the selected
 // Image (20 bytes and their planes), the default tool, the tool types, the tool window (each
 // text a 32-bit length with its NUL, then the bytes) and, for a drawer of revision 1 or newer,
-// the last 6 bytes of the drawer data. The reader is bounded by the bytes it is given: a length
-// or size beyond them gives no icon.
+// the last 6 bytes of the drawer data. Colour images may follow as an IFF FORM of type ICON
+// (a FACE chunk, then an IMAG chunk per image); the reader counts its images. The reader is
+// bounded by the bytes it is given: a length or size beyond them gives no icon, and colour data
+// cut short gives no colour images.
 #include "icon_store.h"
 
 #include <cstring>
@@ -218,6 +220,31 @@ char** read_tool_types(Reader& r, IconRecord* rec) {
     return types;
 }
 
+ULONG be32_at(const UBYTE* p) { return ULONG(p[0]) << 24 | ULONG(p[1]) << 16 | ULONG(p[2]) << 8 | p[3]; }
+
+constexpr ULONG kForm = 0x464F524Du, kIcon = 0x49434F4Eu, kFace = 0x46414345u, kImag = 0x494D4147u;
+
+// The images of colour-icon data: a FORM ICON whose chunks all lie inside it, a FACE first; 0 for
+// anything else.
+ULONG colour_images(const UBYTE* data, ULONG size) {
+    if (size < 12 || be32_at(data) != kForm || be32_at(data + 8) != kIcon) return 0;
+    const ULONG form_size = be32_at(data + 4);
+    if (form_size < 4 || form_size > size - 8) return 0;
+    const UBYTE* at = data + 12;
+    const UBYTE* end = data + 8 + form_size;
+    ULONG images = 0;
+    bool face = false;
+    while (end - at >= 8) {
+        const ULONG id = be32_at(at), length = be32_at(at + 4);
+        if (length > ULONG(end - at) - 8) return 0;
+        if (id == kFace) face = true;
+        else if (id == kImag && face) ++images;
+        at += 8 + length + (length & 1);
+        if (at > end) return 0;
+    }
+    return images;
+}
+
 }  // namespace
 
 bool icon_encode(const DiskObject* icon, std::string& out) {
@@ -296,6 +323,10 @@ DiskObject* icon_decode(const UBYTE* bytes, ULONG size) {
     if (ok && drawer && has_drawer_extension(icon) && r.left() >= 6) {
         rec->drawer.dd_Flags = r.lword();
         rec->drawer.dd_ViewModes = r.word();
+    }
+    if (ok && r.ok()) {
+        const ULONG rest = r.left();
+        if (rest) rec->colour_images = colour_images(r.span(rest), rest);
     }
     if (!ok || !r.ok()) {
         icon_record_free(rec);

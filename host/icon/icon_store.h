@@ -12,6 +12,7 @@ struct IconRecord {
     DiskObject object;     // first: the icon's address is the record's
     DrawerData drawer;
     Image images[2];       // normal, selected
+    ULONG colour_images;   // IMAG chunks of the colour-icon data after the classic part
     IconBlock* blocks;     // every further allocation of this icon
 };
 

@@ -1,5 +1,7 @@
 #include "classes/classfamily.h"
 
+#include <cstring>
+
 #include "graphics/gfxmacros.h"
 #include "graphics/graphics.h"
 #include "intuition/intuition_protos.h"
@@ -57,18 +59,29 @@ int copy_label_key(char* dest, ULONG limit, const char* label) {
     return key;
 }
 
-IPTR family_placeholder_dispatch(Hook* hook, APTR object, APTR message) {
-    auto* cl = reinterpret_cast<IClass*>(hook);
-    auto* msg = static_cast<Msg>(message);
-    auto* obj = static_cast<Object*>(object);
-    if (msg->MethodID == ZGM_RESIZE) {
-        auto* gadget = reinterpret_cast<Gadget*>(obj);
-        const IBox& size = reinterpret_cast<gpResize*>(msg)->gpr_Size;
-        gadget->LeftEdge = size.Left;
-        gadget->TopEdge = size.Top;
-        gadget->Width = size.Width;
-        gadget->Height = size.Height;
-        return 0;
-    }
-    return DoSuperMethodA(cl, obj, msg);
+void chain(RastPort* rp, std::initializer_list<Pt> points) {
+    auto it = points.begin();
+    Move(rp, it->x, it->y);
+    for (++it; it != points.end(); ++it) Draw(rp, it->x, it->y);
+}
+
+void draw_label_text(RastPort* rp, LONG x, LONG baseline, const char* title, LONG key) {
+    const LONG len = (LONG)std::strlen(title);
+    Move(rp, x, baseline);
+    Text(rp, title, (ULONG)len);
+    if (key < 0 || key >= len) return;
+    const LONG ux = x + TextLength(rp, title, (ULONG)key);
+    const LONG uw = TextLength(rp, title + key, 1);
+    if (uw <= 0) return;
+    Move(rp, ux, baseline + 1);
+    Draw(rp, ux + uw - 1, baseline + 1);
+}
+
+void render_self(Object* obj, GadgetInfo* gi, LONG type) {
+    if (!gi) return;
+    RastPort* rp = ObtainGIRPort(gi);
+    if (!rp) return;
+    gpRender render{GM_RENDER, gi, rp, type};
+    DoMethodA(obj, reinterpret_cast<Msg>(&render));
+    ReleaseGIRPort(rp);
 }

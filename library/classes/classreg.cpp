@@ -1,17 +1,16 @@
 #include "classes/classreg.h"
 
+#include "classes/button_class.h"
 #include "classes/classfamily.h"
 #include "classes/image_class.h"
+#include "classes/listview_class.h"
+#include "classes/palette_class.h"
 #include "layout/classreg.h"
 #include "libraries/zarn5/classes.h"
 
 IClass* library_classes[LIBRARY_CLASS_COUNT] = {};
 
 namespace {
-
-// Instance size of the classes whose own behaviour comes later; they run the family behaviour
-// over their super class until then.
-constexpr UWORD kPlaceholderInstance = 64;
 
 struct ClassDef {
     const char* name;
@@ -20,17 +19,17 @@ struct ClassDef {
     UWORD instance_size;
 };
 
-// Registration order. The button, list-view and palette dispatchers are placeholders here.
+// Registration order.
 const ClassDef kClasses[LIBRARY_CLASS_COUNT] = {
     {ZARN_IMAGE_CLASS, "imageclass", image_dispatch, sizeof(BoopsiImageData)},
-    {ZARN_BUTTON_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_STRING_CLASS, "strgclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_CHECK_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_VIEW_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_PALETTE_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_FRAME_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_GAUGE_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
-    {ZARN_LISTVIEW_CLASS, "gadgetclass", family_placeholder_dispatch, kPlaceholderInstance},
+    {ZARN_BUTTON_CLASS, "gadgetclass", button_dispatch, sizeof(ButtonData)},
+    {ZARN_STRING_CLASS, "strgclass", button_dispatch, sizeof(StringData)},
+    {ZARN_CHECK_CLASS, "gadgetclass", button_dispatch, sizeof(CheckData)},
+    {ZARN_VIEW_CLASS, "gadgetclass", button_dispatch, sizeof(ButtonData)},
+    {ZARN_PALETTE_CLASS, "gadgetclass", palette_dispatch, sizeof(PaletteData)},
+    {ZARN_FRAME_CLASS, "gadgetclass", button_dispatch, sizeof(ButtonData)},
+    {ZARN_GAUGE_CLASS, "gadgetclass", button_dispatch, sizeof(GaugeData)},
+    {ZARN_LISTVIEW_CLASS, "gadgetclass", listview_dispatch, sizeof(ListViewData)},
 };
 
 const struct {

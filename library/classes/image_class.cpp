@@ -11,17 +11,6 @@
 
 namespace {
 
-struct Pt {
-    LONG x, y;
-};
-
-// A chain of points: Move to the first, Draw to each further one.
-void chain(RastPort* rp, std::initializer_list<Pt> points) {
-    auto it = points.begin();
-    Move(rp, it->x, it->y);
-    for (++it; it != points.end(); ++it) Draw(rp, it->x, it->y);
-}
-
 struct Canvas {
     RastPort* rp;
     const UWORD* pens;

@@ -132,6 +132,16 @@ ULONG L_DivideU(ULONG num, ULONG div, ULONG* rem) {
     return num / div;
 }
 
+ULONG L_CalcPercent(ULONG amount, ULONG total) {
+    // Large values are scaled down first so that amount * 100 stays within 32 bits.
+    if (amount > 1000000) {
+        amount >>= 10;
+        total >>= 10;
+    }
+    if (total == 0) return 0;
+    return amount * 100 / total;
+}
+
 ULONG L_Atoh(char* buf, short len) {
     if (!buf) return 0;
     ULONG value = 0;

@@ -1,5 +1,6 @@
 // Writing an environment variable, and keeping it across restarts: the same text as a file
 // under ENVARC:, in directories named by the variable's "/"-separated parts.
+#include <cstdio>
 #include <cstring>
 
 #include "dos/dos.h"
@@ -26,11 +27,52 @@ BPTR enter_or_create(const char* name) {
     return Lock(name, SHARED_LOCK);
 }
 
-void write_text(const char* name, const char* data) {
+// The new text goes to a file beside the old one. Only once it is complete does the old file
+// step aside for it, and it takes its name back when the new file cannot take it, so a failed
+// save (a full disk, a failed close or rename) leaves the old value where it was.
+constexpr char kNewSuffix[] = ".zarn5new";
+constexpr char kOldSuffix[] = ".zarn5old";
+
+bool write_file(const char* name, const char* data) {
     BPTR file = Open(name, MODE_NEWFILE);
-    if (!file) return;
-    Write(file, data, (LONG)std::strlen(data));
-    Close(file);
+    if (!file) return false;
+    const LONG length = (LONG)std::strlen(data);
+    bool written = Write(file, data, length) == length;
+    written = Close(file) && written;
+    if (!written) DeleteFile(name);
+    return written;
+}
+
+bool is_file(const char* name, bool* exists) {
+    BPTR lock = Lock(name, SHARED_LOCK);
+    *exists = lock != 0;
+    if (!lock) return true;
+    alignas(4) FileInfoBlock fib;
+    bool file = Examine(lock, &fib) && fib.fib_DirEntryType < 0;
+    UnLock(lock);
+    return file;
+}
+
+void write_text(const char* name, const char* data) {
+    char fresh[kNameSize + sizeof kNewSuffix], old[kNameSize + sizeof kOldSuffix];
+    std::snprintf(fresh, sizeof fresh, "%s%s", name, kNewSuffix);
+    std::snprintf(old, sizeof old, "%s%s", name, kOldSuffix);
+    bool exists = false;
+    if (!is_file(name, &exists)) return;  // a directory of that name is not replaced
+    if (!write_file(fresh, data)) return;
+    if (exists) {
+        DeleteFile(old);  // left by a save that was cut short
+        if (!Rename(name, old)) {
+            DeleteFile(fresh);
+            return;
+        }
+    }
+    if (!Rename(fresh, name)) {
+        DeleteFile(fresh);
+        if (exists) Rename(old, name);
+        return;
+    }
+    if (exists) DeleteFile(old);
 }
 
 // Walks from ENVARC: through every part of `path` but the last and writes the last as a file.

@@ -160,10 +160,9 @@ DiskObject* read_newicon(const LibData* data, char* name, bool* unshared) {
 }
 
 // With icon.library 44 or newer the icon library's own icons are handed out, laid out for the
-// screen of the requester back-fill.
-DiskObject* laid_out(DiskObject* icon, Screen** cell) {
-    if (icon && *cell) LayoutIconA(icon, *cell, nullptr);
-    return icon;
+// screen of the requester back-fill: an object's icon, or none when it has none.
+DiskObject* own_icon(const char* name, Screen** cell) {
+    return GetIconTags(name, ICONGETA_FailIfUnavailable, TRUE, ICONGETA_Screen, *cell, TAG_DONE);
 }
 
 LONG type_of_object(char* name) {
@@ -208,7 +207,7 @@ extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {
     LibData* data = zarn_libdata();
     if (new_icon_library(data)) {
         Screen** cell = backfill_cell(data);
-        return cell ? laid_out(GetDiskObject(name), cell) : nullptr;
+        return cell ? own_icon(name, cell) : nullptr;
     }
     DiskObject* icon = nullptr;
     bool unshared = false;
@@ -231,8 +230,8 @@ extern "C" DiskObject* L_GetCachedDefDiskObject(LONG type) {
         Screen** cell = backfill_cell(data);
         if (!cell) return nullptr;
         if (file)
-            if (DiskObject* icon = GetDiskObject(file)) return laid_out(icon, cell);
-        return laid_out(GetDefDiskObject(type), cell);
+            if (DiskObject* icon = own_icon(file, cell)) return icon;
+        return GetIconTags(nullptr, ICONGETA_GetDefaultType, type, ICONGETA_Screen, *cell, TAG_DONE);
     }
     if (file)
         if (DiskObject* icon = L_GetCachedDiskObject(const_cast<char*>(file), flags)) return icon;

@@ -1,7 +1,7 @@
 // The replacement bodies the desktop owns: Workbench open and close, information requests,
 // task counting and the search for the Workbench task, the REXX port, window placement, and the
-// signal to a file manager screen's owner. Rows whose bodies belong to the DOS, application-entry
-// and icon facilities only pass on until those facilities are built (kPlaceholderRows).
+// signal to a file manager screen's owner. The bodies of the DOS, application-entry and icon rows
+// are in dospatches.cpp and appicon_bodies.cpp.
 #include <cstring>
 
 #include "desktop/appicons.h"

@@ -85,10 +85,10 @@ void place_beside_parent(const NewConfigWindow* nw, Screen* screen, IBox* box) {
 }
 
 // The installer of the shared back-fill may ask for no dither through the word its record
-// points to. The pointer is read only when it lies in memory the system knows.
+// points to.
 bool backfill_refuses_dither(Hook* hook) {
     WORD* word = reinterpret_cast<ZarnBackFillHook*>(hook)->no_dither;
-    return word && TypeOfMem(word) && *word != 0;
+    return word && *word != 0;
 }
 
 Window* open_window(const IBox& box, ULONG flags, Screen* screen, const char* title, Gadget* gadgets, Hook* backfill) {

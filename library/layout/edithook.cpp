@@ -60,8 +60,10 @@ void end_edit(Edit& e) {
     e.w->Code = kEscapeCode;
 }
 
+// A bit number outside 0 to 31 names no signal: sending one would land on a bit the task uses
+// for something else.
 void changed(const Edit& e) {
-    if (e.hd->change_task) Signal(e.hd->change_task, 1UL << (e.hd->change_bit & 31));
+    if (e.hd->change_task && e.hd->change_bit < 32) Signal(e.hd->change_task, 1UL << e.hd->change_bit);
 }
 
 // The work buffer's text replaced by `text` (bounded by the field), the cursor at `pos`.

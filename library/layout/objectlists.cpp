@@ -290,6 +290,13 @@ ULONG chain_length(Gadget* first, Gadget* last) {
     return n;
 }
 
+// A library gadget brings its children linked behind it (the list view's scroller and arrows).
+ULONG library_chain_length(Gadget* gadget) {
+    ULONG n = 1;
+    for (Gadget* g = gadget->NextGadget; g; g = g->NextGadget) ++n;
+    return n;
+}
+
 // Makes the gadget of a definition; false leaves the record empty.
 bool build_gadget(Window* window, ObjectList* list, GL_Object* object, const ObjectDef* def, Gadget** first_added) {
     WindowData* data = DATA(window);
@@ -320,7 +327,7 @@ bool build_gadget(Window* window, ObjectList* list, GL_Object* object, const Obj
     GL_GadgetInfo& g = object->gl_info.gadget;
     g.gadget = gadget;
     Gadget* first = g.context ? g.context : gadget;
-    g.components = chain_length(first, gadget);
+    g.components = g.context ? chain_length(first, gadget) : library_chain_length(gadget);
     add_extra_image(object, gadget, def);
     if (object->flags & ZOF_Toggle) gadget->Activation |= GACT_TOGGLESELECT;
     if (object->object_kind == STRING_KIND && gadget->SpecialInfo)
@@ -395,8 +402,10 @@ extern "C" ObjectList* L_AddObjectList(Window* window, ObjectDef* objects) {
                 append_object(list, object);
             tail = object;
         } else {
+            // The failed record is also the previous object: the next placement still reads its box.
+            const IBox box = object->dims;
             std::memset(object, 0, sizeof(GL_Object));
-            object->next = nullptr;
+            object->dims = box;
         }
         unused = build_object(window, list, object, def, previous, &first_added) ? nullptr : object;
         previous = object;

@@ -23,13 +23,14 @@ WindowData* window_data(Window* window) {
 
 extern "C" void L_SetWindowID(Window* window, WindowID* id, ULONG window_id, MsgPort* port) {
     if (!window) return;
-    if (id)
+    if (id) {
         window->UserData = id;
-    else
+    } else {
+        // Only the record already in UserData is tested: a small number or an address that is no
+        // memory is not written through. A record the caller names is the caller's to give.
         id = static_cast<WindowID*>(window->UserData);
-    // A UserData that is not memory of the system (a small number, another program's value)
-    // is not written through.
-    if (!id || (IPTR)id <= 4095 || !TypeOfMem(id)) return;
+        if (!id || (IPTR)id <= 4095 || !TypeOfMem(id)) return;
+    }
     id->magic = WINDOW_MAGIC;
     id->window = window;
     id->window_id = window_id;

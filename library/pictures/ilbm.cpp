@@ -240,8 +240,18 @@ void decode_into(ILBMHandle* ilbm, BitMap* bm, const UBYTE* body, LONG size) {
     decode_body(body, (size_t)size, h.w, h.h, h.nPlanes, bm, h.masking == 1 ? (ULONG)DECODEF_MASK : 0u, h.compression);
 }
 
+// The fewest bytes any BODY of the declared picture takes: every row of every plane (and of the
+// mask) is at least one ByteRun1 run, two bytes for each 128 bytes of the row. A picture that
+// declares more than its BODY could ever hold gets no memory for it, as when none can be had.
+bool body_can_hold(const BitMapHeader& h, LONG size) {
+    const uint64_t row_bytes = plane_row_bytes(h.w);
+    const uint64_t rows = (uint64_t)h.h * ((uint64_t)h.nPlanes + (h.masking == 1 ? 1 : 0));
+    return (uint64_t)(size > 0 ? size : 0) >= rows * 2 * ((row_bytes + 127) / 128);
+}
+
 void decode_to_bitmap(ILBMHandle* ilbm, const UBYTE* body, LONG size) {
     const BitMapHeader& h = ilbm->header;
+    if (!body_can_hold(h, size)) return;
     BitMap* bm = L_NewBitMap(h.w, h.h, h.nPlanes, BMF_CLEAR | BMF_DISPLAYABLE, nullptr);
     if (!bm) return;
     ilbm->image.bitmap.bitmap = bm;
@@ -252,7 +262,7 @@ void decode_to_bitmap(ILBMHandle* ilbm, const UBYTE* body, LONG size) {
 void decode_to_planes(ILBMHandle* ilbm, const UBYTE* body, LONG size) {
     const BitMapHeader& h = ilbm->header;
     // A BitMap carries eight planes; deeper pictures get no planes.
-    if (h.nPlanes == 0 || h.nPlanes > 8) return;
+    if (h.nPlanes == 0 || h.nPlanes > 8 || !body_can_hold(h, size)) return;
     PLANEPTR* planes = allocate_picture_planes(ilbm, h.w, h.h, h.nPlanes, false);
     if (!planes) return;
     ilbm->image.planes.planes = planes;

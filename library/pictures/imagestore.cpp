@@ -18,6 +18,7 @@
 #include "pictures/ilbm_private.h"
 #include "utility/utility.h"
 #include "workbench/icon.h"
+#include "workbench/newicon.h"
 
 List image_list;
 SignalSemaphore image_lock;
@@ -129,8 +130,7 @@ bool names_icon(const char* name) {
 
 bool same_size(const Image* a, const Image* b) { return a->Width == b->Width && a->Height == b->Height; }
 
-// An icon's images copied into planes. The host's icon library holds no icon whole, so every
-// icon is copied, as when both of the icon library's "hold whole" queries answer 0.
+// An icon's images copied into planes.
 Image_Data* image_from_icon_object(const DiskObject* icon) {
     const auto* normal = static_cast<const Image*>(icon->do_Gadget.GadgetRender);
     if (!normal || !normal->ImageData || normal->Width <= 0 || normal->Height <= 0) return nullptr;
@@ -152,6 +152,66 @@ Image_Data* image_from_icon_object(const DiskObject* icon) {
     return image;
 }
 
+bool new_icon_library() {
+    const LibData* data = zarn_libdata();
+    return data && (data->flags & LIBDF_USING_OS35);
+}
+
+Library* newicon_library() {
+    const LibData* data = zarn_libdata();
+    return data ? data->new_icon_base : nullptr;
+}
+
+// A record for an icon held whole: the icon (a DiskObject of icon.library 44 or newer, or a
+// NewIcons object) stays in `new_diskobj` and the record has no planes until it is remapped.
+Image_Data* held_whole(APTR icon, WORD width, WORD height, WORD depth, bool selected) {
+    Image_Data* image = new_image(width, height, depth);
+    if (!image) return nullptr;
+    image->new_diskobj = icon;
+    image->flags |= IMAGEF_ICON | IMAGEF_ICON_OBJECT | (selected ? IMAGEF_SELECTED : 0);
+    return image;
+}
+
+// icon.library 44 or newer: the icon laid out for the default public screen; held whole when the
+// icon library says either of its two queries, else copied into planes.
+Image_Data* image_from_icon_library(const char* name) {
+    Screen* screen = LockPubScreen(nullptr);
+    if (!screen) return nullptr;
+    Image_Data* image = nullptr;
+    if (DiskObject* icon = GetIconTags(name, ICONGETA_Screen, screen, TAG_DONE)) {
+        ULONG colour = 0, newicon = 0;
+        TagItem queries[] = {{ICONCTRLA_HasColourImages, (IPTR)&colour}, {ICONCTRLA_HasNewIconImages, (IPTR)&newicon},
+                             {TAG_DONE, 0}};
+        IconControlA(icon, queries);
+        const auto* normal = static_cast<const Image*>(icon->do_Gadget.GadgetRender);
+        if ((colour || newicon) && normal) {
+            image = held_whole(icon, normal->Width, normal->Height, normal->Depth, icon->do_Gadget.SelectRender);
+            if (!image) FreeDiskObject(icon);
+        } else {
+            image = image_from_icon_object(icon);
+            FreeDiskObject(icon);
+        }
+    }
+    UnlockPubScreen(nullptr, screen);
+    return image;
+}
+
+// An older icon library with newicon.library: a NewIcons object with a colour image is held
+// whole, else the standard icon inside it is copied into planes.
+Image_Data* image_from_newicon(const char* name) {
+    NewDiskObject* ndo = GetNewDiskObject(name);
+    if (!ndo) return nullptr;
+    Image_Data* image = nullptr;
+    if (const ChunkyImage* chunky = ndo->ndo_NormalImage) {
+        image = held_whole(ndo, (WORD)chunky->Width, (WORD)chunky->Height, 0, ndo->ndo_SelectedImage != nullptr);
+        if (image) return image;
+    } else if (ndo->ndo_StdObject) {
+        image = image_from_icon_object(ndo->ndo_StdObject);
+    }
+    FreeNewDiskObject(ndo);
+    return image;
+}
+
 Image_Data* image_from_icon(const char* name) {
     if (!IconBase) return nullptr;
     const size_t length = strlen(name) - (sizeof(kIconSuffix) - 1);
@@ -159,11 +219,19 @@ Image_Data* image_from_icon(const char* name) {
     if (!base_name) return nullptr;
     memcpy(base_name, name, length);
     base_name[length] = 0;
-    DiskObject* icon = GetDiskObject(base_name);
+    Image_Data* image = nullptr;
+    if (new_icon_library()) {
+        image = image_from_icon_library(base_name);
+    } else {
+        if (newicon_library()) image = image_from_newicon(base_name);
+        if (!image) {
+            if (DiskObject* icon = GetDiskObject(base_name)) {
+                image = image_from_icon_object(icon);
+                FreeDiskObject(icon);
+            }
+        }
+    }
     FreeVec(base_name);
-    if (!icon) return nullptr;
-    Image_Data* image = image_from_icon_object(icon);
-    FreeDiskObject(icon);
     return image;
 }
 
@@ -218,12 +286,20 @@ Image_Data* new_image(WORD width, WORD height, WORD depth) {
 
 void free_image(Image_Data* image) {
     if (!image) return;
+    if ((image->flags & IMAGEF_ICON_OBJECT) && new_icon_library()) {
+        if (image->node.ln_Name) L_FreeMemH(image->node.ln_Name);
+        L_FreeMemH(image->planes[0]);
+        FreeDiskObject(static_cast<DiskObject*>(image->new_diskobj));
+        L_FreeMemH(image);
+        return;
+    }
     if (image->planes[1][0]) free_state_planes(image, 1);
     if (image->planes[0][0] && !(image->flags & IMAGEF_ILBM)) free_state_planes(image, 0);
     if (image->remap_count != 0) drop_remapped_form(image);
     L_FreeMemH(image->planes[0]);
     if (image->flags & IMAGEF_ILBM) L_FreeILBM(image->ilbm);
     if (image->node.ln_Name) L_FreeMemH(image->node.ln_Name);
+    if (image->new_diskobj) FreeNewDiskObject(static_cast<NewDiskObject*>(image->new_diskobj));
     L_FreeMemH(image);
 }
 

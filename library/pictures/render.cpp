@@ -112,6 +112,30 @@ void blit(RastPort* rp, const Placement& at, const UBYTE* mask) {
         BltBitMapRastPort(at.source, at.src_x, at.src_y, rp, at.left, at.top, at.width, at.height, kMintermCopy);
 }
 
+// The rows of the image that can land inside the rast port's bitmap, as (first source row, count).
+// Only these are copied, masked and blitted, so a picture far larger than the bitmap it is drawn
+// into costs what is drawn. A scrolled layer is taken whole.
+struct Rows {
+    LONG first, count;
+};
+
+Rows visible_rows(const RastPort* rp, const Placement& at) {
+    LONG lo = 0, hi = (LONG)GetBitMapAttr(rp->BitMap, BMA_HEIGHT) - 1;  // in the port's coordinates
+    if (const Layer* layer = rp->Layer) {
+        if (layer->Scroll_X || layer->Scroll_Y) return {at.src_y, at.height};
+        lo -= layer->bounds.MinY;
+        hi -= layer->bounds.MinY;
+    }
+    const LONG from = std::max<LONG>(at.top, lo), to = std::min<LONG>(at.top + at.height - 1, hi);
+    if (from > to) return {at.src_y, 0};
+    return {at.src_y + (from - at.top), to - from + 1};
+}
+
+void offset_planes(PLANEPTR* planes, int count, size_t offset) {
+    for (int i = 0; i < count; ++i)
+        if (planes[i] && planes[i] != (PLANEPTR)-1) planes[i] += offset;
+}
+
 // Planes the blitter cannot reach go one at a time through a chip staging plane.
 void blit_staged(RastPort* rp, const Placement& at, const UBYTE* mask, const Image_Data* image, PLANEPTR const* planes,
                  const Staging& staging, int rp_depth, bool spread) {
@@ -175,10 +199,6 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
         return result;  // nothing to draw: an icon held whole and never remapped
     } else if (usable) {
         for (int i = 0; i < std::min<int>(image->depth, rp_depth); ++i) bm.Planes[i] = own[i];
-    } else {
-        staging.size = plane_row_bytes(image->width) * image->height;
-        if (!(staging.plane = chip_plane(staging.size))) return result;
-        for (int i = 0; i < rp_depth; ++i) bm.Planes[i] = staging.plane;
     }
 
     const bool spread = !remapped && (image->flags & IMAGEF_ICON) && !(image->flags & IMAGEF_ICON_OBJECT) &&
@@ -213,16 +233,37 @@ extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, 
         }
     }
 
+    // What is drawn: without scaling, only the rows that land in the bitmap, read from the image's
+    // planes (or their chip copies) from the first of those rows on.
+    Placement drawn = at;
+    PLANEPTR from[kMaxPlanes] = {};
+    for (int i = 0; i < std::min<int>(image->depth, kMaxPlanes); ++i) from[i] = own[i];
+    if (!scaled) {
+        const Rows rows = visible_rows(rp, at);
+        const size_t offset = (size_t)rows.first * bm.BytesPerRow;
+        offset_planes(bm.Planes, kMaxPlanes, offset);
+        offset_planes(from, kMaxPlanes, offset);
+        bm.Rows = (UWORD)rows.count;
+        drawn.top = at.top + (rows.first - at.src_y);
+        drawn.height = rows.count;
+        drawn.src_y = 0;
+        if (!remapped && !usable) {
+            staging.size = (ULONG)bm.BytesPerRow * bm.Rows;
+            if (!(staging.plane = chip_plane(staging.size))) return result;
+            for (int i = 0; i < rp_depth; ++i) bm.Planes[i] = staging.plane;
+        }
+    }
+
     PLANEPTR mask = nullptr;
     if (t.masked) {
         if (scaled) mask = make_mask(scaled, scaled->Planes, std::min<int>(scaled->Depth, kMaxPlanes));
-        else if (staging.plane) mask = make_mask(&bm, own, image->depth);
+        else if (staging.plane) mask = make_mask(&bm, from, image->depth);
         else mask = make_mask(&bm, bm.Planes, rp_depth);
     }
     if (t.frame && t.erase_pen != -1) erase_frame(rp, t, at, mask != nullptr);
 
-    if (staging.plane) blit_staged(rp, at, mask, image, own, staging, rp_depth, spread);
-    else blit(rp, at, mask);
+    if (staging.plane) blit_staged(rp, drawn, mask, image, from, staging, rp_depth, spread);
+    else blit(rp, drawn, mask);
 
     WaitBlit();
     if (mask) FreeVec(mask);

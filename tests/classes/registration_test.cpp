@@ -38,7 +38,7 @@ TEST_F(LibraryClasses, RegisteredInOrderWithTheirHookData) {
     }
 }
 
-TEST_F(LibraryClasses, FamilyPlaceholderTakesTheResizeMethod) {
+TEST_F(LibraryClasses, AButtonTakesTheResizeMethod) {
     auto* gadget = reinterpret_cast<Gadget*>(NewObject(nullptr, ZARN_BUTTON_CLASS, GA_Left, 5, GA_Top, 6, GA_Width, 7,
                                                        GA_Height, 8, TAG_DONE));
     ASSERT_NE(gadget, nullptr);
@@ -52,7 +52,10 @@ TEST_F(LibraryClasses, FamilyPlaceholderTakesTheResizeMethod) {
 }
 
 TEST_F(LibraryClasses, AClassStillInUseKeepsItsHookData) {
-    IClass* cl = init_class(zarn_libdata(), "zarntestclass", "imageclass", family_placeholder_dispatch, 0);
+    auto pass_on = [](Hook* hook, APTR object, APTR message) -> IPTR {
+        return DoSuperMethodA(reinterpret_cast<IClass*>(hook), static_cast<Object*>(object), static_cast<Msg>(message));
+    };
+    IClass* cl = init_class(zarn_libdata(), "zarntestclass", "imageclass", pass_on, 0);
     ASSERT_NE(cl, nullptr);
     Object* obj = NewObject(cl, nullptr, TAG_DONE);
     ASSERT_NE(obj, nullptr);

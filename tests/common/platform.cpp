@@ -95,11 +95,12 @@ void test_define_text_libraries() {
     host_console_register();
 }
 
-ExecBlocks::ExecBlocks() : at_start_(host_allocated_blocks()) {}
+ExecBlocks::ExecBlocks() : account_(host_account_open()) {}
+
+ExecBlocks::~ExecBlocks() { host_account_close(account_); }
 
 ::testing::AssertionResult ExecBlocks::all_back() const {
-    size_t now = host_allocated_blocks();
-    if (now == at_start_) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << (now > at_start_ ? now - at_start_ : at_start_ - now)
-                                         << (now > at_start_ ? " exec blocks left behind" : " exec blocks too few");
+    const long left = host_account_blocks(account_);
+    if (left == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << left << " exec blocks left behind";
 }

@@ -4,6 +4,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "exec/host.h"
+
 #include <cstddef>
 
 #include "exec/libraries.h"
@@ -45,14 +47,17 @@ void test_unmount_fonts();
 // The host libraries the text services use, defined whether or not the platform's start did it.
 void test_define_text_libraries();
 
-// The exec blocks at one moment, to check that what ran since gave every block back.
+// The exec blocks the calling task (and the tasks it starts) allocates from now on, apart from what
+// runs beside it, to check that what ran since gave every block back.
 class ExecBlocks {
 public:
     ExecBlocks();
-    size_t at_start() const { return at_start_; }
-    // Success when as many blocks are allocated as at the start.
+    ~ExecBlocks();
+    ExecBlocks(const ExecBlocks&) = delete;
+    ExecBlocks& operator=(const ExecBlocks&) = delete;
+    // Success when every block allocated since has been freed.
     ::testing::AssertionResult all_back() const;
 
 private:
-    size_t at_start_;
+    HostAllocationAccount* account_;
 };

@@ -18,11 +18,12 @@ void StringsTest::SetUp() {
     testkit_locale_reset();
     dos.emplace();
     ASSERT_TRUE(dos->ok());
-    blocks_before = host_allocated_blocks();
+    account_ = host_account_open();
 }
 
 void StringsTest::TearDown() {
-    EXPECT_EQ(host_allocated_blocks(), blocks_before) << "the test left exec memory behind";
+    host_account_close(account_);
+    EXPECT_EQ(host_account_blocks(account_), 0) << "the test left exec memory behind";
     decimal_point = '.';
     testkit_locale_reset();
     testkit_clock_real();

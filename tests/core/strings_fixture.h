@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "exec/host.h"
+
 #include <optional>
 #include <string>
 
@@ -17,5 +19,5 @@ protected:
     void install_catalog(const std::string& ct = "deutsch.ct");
     void install_catalog_image(const std::string& language, const std::string& image);
     std::optional<DosRoot> dos;
-    size_t blocks_before = 0;
+    HostAllocationAccount* account_ = nullptr;  // what the test allocates
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/platform.h"
 #include "core/libdata.h"
@@ -15,6 +16,7 @@
 #include "libraries/zarn5/install.h"
 #include "pictures/imagestore.h"
 #include "testkit/dosroot.h"
+#include "utility/utility.h"
 #include "workbench/icon.h"
 
 
@@ -301,6 +303,15 @@ TEST_F(IconCache, NewIconsObjectsAreSharedByTheirStandardImages) {
     EXPECT_EQ(cached_records(), 0);
 }
 
+// Every icon of the newer icon library's path is asked for through GetIconTagList, laid out for
+// the back-fill's screen.
+Vector68k g_get_icon_tags = nullptr;
+std::vector<IPTR> g_asked_screens;
+IPTR counting_get_icon_tags(Regs68k* regs) {
+    g_asked_screens.push_back(GetTagData(ICONGETA_Screen, 0, reinterpret_cast<const TagItem*>(regs->a[1])));
+    return g_get_icon_tags(regs);
+}
+
 TEST_F(IconCache, NewIconLibraryHandsOutItsOwnIconsUnshared) {
     close_library();
     open_library(44);
@@ -313,12 +324,22 @@ TEST_F(IconCache, NewIconLibraryHandsOutItsOwnIconsUnshared) {
     EXPECT_EQ(L_GetCachedDefDiskObject(WBTOOL), nullptr);
     EXPECT_EQ(L_GetCachedDiskObjectNew((char*)"RAM:one", ZGCF_OwnIcon), nullptr);
 
-    Screen* screen = nullptr;
+    Screen screen_record{};
+    Screen* screen = &screen_record;
     data->backfill_screen = &screen;
+    Library* icon_library = OpenLibrary("icon.library", 44);
+    ASSERT_NE(icon_library, nullptr);
+    g_asked_screens.clear();
+    g_get_icon_tags =
+        (Vector68k)SetFunction(icon_library, LVO_GetIconTagList, reinterpret_cast<APTR>(counting_get_icon_tags));
     DiskObject* own = L_GetCachedDiskObject((char*)"RAM:one", 0);
     DiskObject* tool = L_GetCachedDefDiskObject(WBTOOL);
     DiskObject* missing = L_GetCachedDiskObject((char*)"RAM:missing", 0);
+    SetFunction(icon_library, LVO_GetIconTagList, reinterpret_cast<APTR>(g_get_icon_tags));
+    CloseLibrary(icon_library);
     data->backfill_screen = cell;
+    // The object, the default tool file (none here), the built-in default, the missing object.
+    EXPECT_EQ(g_asked_screens, (std::vector<IPTR>(4, (IPTR)screen)));
     ASSERT_NE(own, nullptr);
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(missing, nullptr);

@@ -15,6 +15,14 @@ namespace {
 
 constexpr ULONG kUnknownCommand = 0x4711;
 
+// The launcher changes the count under its lock; so is it read here.
+ULONG launch_count(LibData* data) {
+    ObtainSemaphoreShared(&data->launch_lock);
+    ULONG count = data->launch_count;
+    ReleaseSemaphore(&data->launch_lock);
+    return count;
+}
+
 class Launcher : public DesktopTest {
 protected:
     void SetUp() override {
@@ -121,7 +129,7 @@ TEST_F(Launcher, AQuitIsHeldWhileALaunchedProgramIsOutstanding) {
     ReplyMsg(&program->startup.sm_Message);  // the program ends
     quitter.join();
     EXPECT_EQ(open_count(), opens);
-    EXPECT_EQ(data->launch_count, 0u);
+    EXPECT_EQ(launch_count(data), 0u);
     EXPECT_EQ(data->launcher, nullptr);
     EXPECT_EQ(launcher_ipc, nullptr);
 }
@@ -133,12 +141,12 @@ TEST_F(Launcher, ItsOpenCountReferenceKeepsTheLibraryFromBeingExpunged) {
     ASSERT_NE(listed, nullptr);
     RemLibrary(&listed->ml_Lib);
     ASSERT_EQ((MyLibrary*)FindName(&SysBase->LibList, "zarn5.library"), listed);
-    EXPECT_EQ(listed->ml_UserData->launch_count, 1u);
+    EXPECT_EQ(launch_count(listed->ml_UserData), 1u);
 
     DesktopTest::SetUp();  // the same base, still set up
     EXPECT_EQ(base, listed);
     ReplyMsg(&program->startup.sm_Message);
-    for (int i = 0; i < 1000 && data->launch_count; ++i) ping();
+    for (int i = 0; i < 1000 && launch_count(data); ++i) ping();
     EXPECT_EQ(open_count(), 1u);
 }
 
@@ -252,10 +260,10 @@ TEST_F(LauncherPrompts, ThePromptComesBackAfterWaitAndCancelAnswersTheCaller) {
     testkit_sysreq_answer(0);  // Cancel
     EXPECT_TRUE(caller_answered());
     EXPECT_TRUE(no_open_requesters());
-    EXPECT_EQ(data->launch_count, 1u);  // the program itself is still watched
+    EXPECT_EQ(launch_count(data), 1u);  // the program itself is still watched
     ReplyMsg(&program->startup.sm_Message);
-    for (int i = 0; i < 2000 && data->launch_count; ++i) ping();
-    EXPECT_EQ(data->launch_count, 0u);
+    for (int i = 0; i < 2000 && launch_count(data); ++i) ping();
+    EXPECT_EQ(launch_count(data), 0u);
 }
 
 TEST_F(LauncherPrompts, AProgramEndingWhileItsPromptIsOpenClosesIt) {
@@ -265,7 +273,7 @@ TEST_F(LauncherPrompts, AProgramEndingWhileItsPromptIsOpenClosesIt) {
     ReplyMsg(&program->startup.sm_Message);
     EXPECT_TRUE(caller_answered());
     EXPECT_TRUE(no_open_requesters());
-    EXPECT_EQ(data->launch_count, 0u);
+    EXPECT_EQ(launch_count(data), 0u);
 }
 
 }  // namespace

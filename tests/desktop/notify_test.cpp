@@ -51,13 +51,12 @@ TEST_F(Notify, EachMatchingRegistrationGetsItsOwnMessage) {
         {NTFY_WBOPEN, {}},
     };
     for (const Case& c : cases) {
-        size_t blocks = host_allocated_blocks();
+        HostAllocationAccount* account = host_account_open();
         L_SendNotifyMsg(c.type, 7, 1, 0, (char*)"DF0:", nullptr);
+        host_account_close(account);
         auto msgs = take_all();
         ASSERT_EQ(msgs.size(), c.userdata.size()) << "type " << c.type;
-        if (c.userdata.empty()) {
-            EXPECT_EQ(host_allocated_blocks(), blocks);  // nothing allocated
-        }
+        EXPECT_EQ(host_account_blocks(account), (long)c.userdata.size()) << "one block per message";
         for (size_t i = 0; i < msgs.size(); ++i) {
             EXPECT_EQ(msgs[i]->dn_UserData, c.userdata[i]);
             EXPECT_EQ(msgs[i]->dn_Type, c.type);
@@ -108,7 +107,7 @@ TEST_F(Notify, SetNotifyRequestReplacesOnlyTheMaskedBits) {
 TEST_F(Notify, AWaitingSenderFreesItsMessagesAfterTheReplies) {
     add(NTFY_ICON, 1);
     add(NTFY_ICON, 2);
-    size_t blocks = host_allocated_blocks();
+    HostAllocationAccount* account = host_account_open();  // the sender's task counts in it
     TestTask sender("sender", [] { L_SendNotifyMsg(NTFY_ICON, 0, 0, 1, (char*)"Work:letter", nullptr); });
     int replied = 0;
     while (replied < 2) {
@@ -121,7 +120,9 @@ TEST_F(Notify, AWaitingSenderFreesItsMessagesAfterTheReplies) {
         }
     }
     sender.join();
-    EXPECT_EQ(host_allocated_blocks(), blocks);
+    host_account_close(account);
+    EXPECT_EQ(host_account_blocks(account), 0);
+    EXPECT_EQ(host_account_bytes(account), 0);
 }
 
 TEST_F(Notify, ASenderDoesNotWaitForItsOwnPort) {

@@ -47,6 +47,13 @@ protected:
         EXPECT_TRUE(doslist_get(data, DOSLIST_RESCAN));
         return changes();
     }
+    // The library's own snapshot holds an entry of that name.
+    bool in_snapshot(const char* name) {
+        ObtainSemaphore(&data->dos_lock);
+        bool found = FindName((List*)&data->dos_list, name) != nullptr;
+        ReleaseSemaphore(&data->dos_lock);
+        return found;
+    }
     void insert(const char* device, const char* volume) {
         ASSERT_TRUE(host_dos_insert_disk(device, volume, folder(volume).c_str()));
     }
@@ -111,6 +118,54 @@ TEST_F(Snapshot, UnreadableDiskAppearsAndGoes) {
     ASSERT_TRUE(host_dos_set_bad("DF0", false));
     ASSERT_TRUE(host_dos_eject_disk("DF0"));
     EXPECT_EQ(rescan(), (std::vector<DiskChange>{{"DF0:", DISKCHANGE_BAD_GONE}}));
+}
+
+TEST_F(Snapshot, EachDiskStateGivesItsChange) {
+    struct Case {
+        const char* what;
+        HostDiskState state;
+        std::vector<DiskChange> appears, leaves;
+    } cases[] = {
+        {"a DOS disk", HOST_DISK_DOS, {{"DF0:", DISKCHANGE_APPEARED}}, {{"DF0:", DISKCHANGE_GONE}}},
+        {"write-protected", HOST_DISK_WRITE_PROTECTED, {{"DF0:", DISKCHANGE_APPEARED}}, {{"DF0:", DISKCHANGE_GONE}}},
+        {"validating", HOST_DISK_VALIDATING, {{"DF0:", DISKCHANGE_APPEARED}}, {{"DF0:", DISKCHANGE_GONE}}},
+        {"unreadable", HOST_DISK_UNREADABLE, {{"DF0:", DISKCHANGE_BAD_APPEARED}}, {{"DF0:", DISKCHANGE_BAD_GONE}}},
+        {"not a DOS disk", HOST_DISK_NOT_DOS, {}, {}},
+    };
+    rescan();
+    for (const Case& c : cases) {
+        insert("DF0", "Work");
+        ASSERT_TRUE(host_dos_set_disk_state("DF0", c.state));
+        EXPECT_EQ(rescan(), c.appears) << c.what;
+        EXPECT_TRUE(rescan().empty()) << c.what;
+        ASSERT_TRUE(host_dos_eject_disk("DF0"));
+        EXPECT_EQ(rescan(), c.leaves) << c.what;
+        testkit_clock_advance(2);  // the next disk is another one
+    }
+}
+
+TEST_F(Snapshot, ABusyDriveKeepsItsBadDiskAndMakesNone) {
+    rescan();
+    // A drive that turns busy while it holds a known bad disk: the disk is not reported gone.
+    insert("DF0", "Work");
+    ASSERT_TRUE(host_dos_set_bad("DF0", true));
+    EXPECT_EQ(rescan(), (std::vector<DiskChange>{{"DF0:", DISKCHANGE_BAD_APPEARED}}));
+    ASSERT_TRUE(host_dos_set_busy("DF0", true));
+    EXPECT_TRUE(rescan().empty());
+    EXPECT_TRUE(in_snapshot(":BAD:DF0")) << "the bad-disk entry is kept";
+    ASSERT_TRUE(host_dos_set_busy("DF0", false));
+    EXPECT_TRUE(rescan().empty()) << "the same bad disk, no change";
+    ASSERT_TRUE(host_dos_eject_disk("DF0"));
+    EXPECT_EQ(rescan(), (std::vector<DiskChange>{{"DF0:", DISKCHANGE_BAD_GONE}}));
+
+    // A bad disk first met while the drive is busy makes no entry until the drive answers.
+    insert("DF0", "Work");
+    ASSERT_TRUE(host_dos_set_bad("DF0", true));
+    ASSERT_TRUE(host_dos_set_busy("DF0", true));
+    EXPECT_TRUE(rescan().empty()) << "busy: no bad-disk entry is made";
+    EXPECT_FALSE(in_snapshot(":BAD:DF0"));
+    ASSERT_TRUE(host_dos_set_busy("DF0", false));
+    EXPECT_EQ(rescan(), (std::vector<DiskChange>{{"DF0:", DISKCHANGE_BAD_APPEARED}}));
 }
 
 TEST_F(Snapshot, TwinDriveThatReadsTheDiskKeepsItFromBeingReportedBad) {

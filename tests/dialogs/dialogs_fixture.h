@@ -15,17 +15,23 @@
 class DialogsLibrary : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        test_platform_start({.install = zarn5_install, .open_library = true});
+        test_platform_start({.install = zarn5_install});
         root_ = &test_dos_root();
-        base_ = test_library();
+        // cybergraphics counts only when it is loaded before the library opens.
+        cyber_ = OpenLibrary("cybergraphics.library", 0);
+        base_ = test_open_library();
+        ASSERT_NE(base_, nullptr);
         testkit_auto_ticks(false);
     }
     static void TearDownTestSuite() {
-        base_ = nullptr;
+        if (base_) CloseLibrary(base_);
+        if (cyber_) CloseLibrary(cyber_);
+        base_ = cyber_ = nullptr;
         root_ = nullptr;
         test_platform_stop();
     }
 
     static inline DosRoot* root_ = nullptr;
     static inline Library* base_ = nullptr;
+    static inline Library* cyber_ = nullptr;
 };

@@ -59,6 +59,50 @@ TEST_F(DosListTest, DisksComeAndGoAndDrivesTurnBadOrBusy) {
     EXPECT_EQ(listed(LDF_DEVICES), (std::vector<std::string>{"DH0", "RAM"}));
 }
 
+TEST_F(DosListTest, DiskInformationAnswersForEachDriveState) {
+    std::string disk = root.host("states");
+    ASSERT_EQ(mkdir(disk.c_str(), 0755), 0);
+    MsgPort* df0 = DeviceProc("DF0:");
+    ASSERT_NE(df0, nullptr);
+    struct Case {
+        const char* what;
+        bool disk_in;
+        HostDiskState state;
+        bool busy;
+        ULONG type;
+        LONG disk_state;
+        LONG lock_error;  // 0: the drive's root can be locked
+    } cases[] = {
+        {"no disk", false, HOST_DISK_DOS, false, ID_NO_DISK_PRESENT, ID_VALIDATED, ERROR_NO_DISK},
+        {"a DOS disk", true, HOST_DISK_DOS, false, ID_DOS_DISK, ID_VALIDATED, 0},
+        {"write-protected", true, HOST_DISK_WRITE_PROTECTED, false, ID_DOS_DISK, ID_WRITE_PROTECTED, 0},
+        {"validating", true, HOST_DISK_VALIDATING, false, ID_DOS_DISK, ID_VALIDATING, 0},
+        {"unreadable", true, HOST_DISK_UNREADABLE, false, ID_UNREADABLE_DISK, ID_VALIDATED, ERROR_NOT_A_DOS_DISK},
+        {"not a DOS disk", true, HOST_DISK_NOT_DOS, false, ID_NOT_REALLY_DOS, ID_VALIDATED, ERROR_NOT_A_DOS_DISK},
+        {"busy, empty", false, HOST_DISK_DOS, true, ID_BUSY, ID_VALIDATED, ERROR_OBJECT_IN_USE},
+        {"busy, holding a bad disk", true, HOST_DISK_UNREADABLE, true, ID_BUSY, ID_VALIDATED, ERROR_OBJECT_IN_USE},
+    };
+    for (const Case& c : cases) {
+        if (c.disk_in) ASSERT_TRUE(host_dos_insert_disk("DF0", "States", disk.c_str()));
+        ASSERT_TRUE(host_dos_set_disk_state("DF0", c.state));
+        if (c.busy) ASSERT_EQ(DoPkt1(df0, ACTION_INHIBIT, DOSTRUE), DOSTRUE);
+        InfoData info;
+        ASSERT_EQ(DoPkt1(df0, ACTION_DISK_INFO, (SIPTR)MKBADDR(&info)), DOSTRUE) << c.what;
+        EXPECT_EQ((ULONG)info.id_DiskType, c.type) << c.what;
+        EXPECT_EQ(info.id_DiskState, c.disk_state) << c.what;
+        BPTR lock = Lock("DF0:", SHARED_LOCK);
+        EXPECT_EQ(lock ? 0 : IoErr(), c.lock_error) << c.what;
+        if (lock) {
+            InfoData by_lock;
+            EXPECT_TRUE(Info(lock, &by_lock));
+            EXPECT_EQ(by_lock.id_DiskState, c.disk_state) << c.what;
+            UnLock(lock);
+        }
+        if (c.busy) ASSERT_EQ(DoPkt1(df0, ACTION_INHIBIT, DOSFALSE), DOSTRUE);
+        ASSERT_TRUE(host_dos_eject_disk("DF0"));
+    }
+}
+
 TEST_F(DosListTest, DiskInfoAndDeviceProcsOfAssigns) {
     MsgPort* ram = DeviceProc("RAM:");
     ASSERT_NE(ram, nullptr);

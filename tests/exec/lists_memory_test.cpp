@@ -1,3 +1,8 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,42 +85,58 @@ TEST_F(ListTest, FindNameContinuesFromAFoundNode) {
     EXPECT_EQ(FindName(&list, nullptr), nullptr);
 }
 
-TEST_F(MemoryTest, TypeOfMemAnswersForEveryAddressInsideABlock) {
+int g_staticData = 1;
+
+TEST_F(MemoryTest, TypeOfMemAnswersForEveryAddressOfTheProcess) {
     int onTheStack = 0;
     APTR chip = AllocMem(64, MEMF_CHIP | MEMF_CLEAR);
     APTR any = AllocVec(16, MEMF_ANY);
     APTR pub = AllocMem(8, MEMF_PUBLIC);
     constexpr ULONG kHuge = 200u << 20;  // reaches far beyond the region it starts in
     auto* huge = static_cast<UBYTE*>(AllocMem(kHuge, MEMF_ANY));
-    ASSERT_TRUE(chip && any && pub && huge);
+    auto* fromNew = new int(0);
+    void* fromMalloc = std::malloc(24);
+    const long page = sysconf(_SC_PAGESIZE);
+    void* unmapped = mmap(nullptr, (size_t)page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_TRUE(chip && any && pub && huge && fromNew && fromMalloc && unmapped != MAP_FAILED);
+    munmap(unmapped, (size_t)page);
+    constexpr ULONG kOther = MEMF_PUBLIC | MEMF_FAST;  // memory exec did not hand out
     struct Case {
         CONST_APTR address;
         ULONG expected;
     } cases[] = {
         {chip, MEMF_CHIP},
         {static_cast<UBYTE*>(chip) + 63, MEMF_CHIP},
-        {static_cast<UBYTE*>(chip) + 64, 0},
         {any, MEMF_FAST},
         {pub, MEMF_PUBLIC | MEMF_FAST},
-        {&onTheStack, 0},
         {huge + kHuge / 2, MEMF_FAST},
         {huge + kHuge - 1, MEMF_FAST},
-        {huge + kHuge, 0},
+        {&onTheStack, kOther},
+        {&g_staticData, kOther},
+        {fromNew, kOther},
+        {fromMalloc, kOther},
+        {unmapped, 0},
+        {reinterpret_cast<CONST_APTR>(1), 0},
+        {reinterpret_cast<CONST_APTR>(4095), 0},
         {nullptr, 0},
     };
     for (const Case& c : cases) {
-        ULONG type = TypeOfMem(c.address);
-        // The clear flag is a request, not a kind of memory, and an unlisted address is 0.
-        EXPECT_EQ(type, c.expected) << c.address;
+        // The clear flag is a request, not a kind of memory.
+        EXPECT_EQ(TypeOfMem(c.address), c.expected) << c.address;
     }
+    // Just past a block is no longer that block's memory.
+    EXPECT_NE(TypeOfMem(static_cast<UBYTE*>(chip) + 64), MEMF_CHIP);
+    EXPECT_NE(TypeOfMem(huge + kHuge), MEMF_FAST);
     const UBYTE* bytes = static_cast<UBYTE*>(chip);
     for (int i = 0; i < 64; ++i) ASSERT_EQ(bytes[i], 0);
     FreeMem(chip, 64);
     FreeVec(any);
     FreeMem(pub, 8);
     FreeMem(huge, kHuge);
-    EXPECT_EQ(TypeOfMem(pub), 0u);
-    EXPECT_EQ(TypeOfMem(huge + kHuge / 2), 0u);
+    delete fromNew;
+    std::free(fromMalloc);
+    EXPECT_NE(TypeOfMem(chip), MEMF_CHIP);
+    EXPECT_EQ(TypeOfMem(huge + kHuge / 2), 0u) << "given back to the system";
 }
 
 TEST_F(MemoryTest, CountsBlocksAndRefusesZeroSizes) {
@@ -131,6 +152,54 @@ TEST_F(MemoryTest, CountsBlocksAndRefusesZeroSizes) {
     FreeVec(nullptr);
     EXPECT_EQ(host_allocated_bytes(), bytes);
     EXPECT_EQ(host_allocated_blocks(), blocks);
+}
+
+std::atomic<bool> g_backgroundRuns{false};
+std::atomic<bool> g_backgroundStarted{false};
+APTR g_childKept = nullptr;
+
+TEST_F(MemoryTest, AnAccountCountsOnlyWhatItsTasksAllocate) {
+    // A task that allocates all the time, started before the account: never counted in it.
+    g_backgroundRuns = true;
+    g_backgroundStarted = false;
+    ASSERT_NE(startTask("background", [] {
+                  while (g_backgroundRuns) {
+                      APTR block = AllocVec(40, MEMF_ANY);
+                      g_backgroundStarted = true;
+                      FreeVec(block);
+                  }
+              }),
+              nullptr);
+    ASSERT_TRUE(eventually([] { return g_backgroundStarted.load(); }));
+    APTR before = AllocVec(16, MEMF_ANY);
+    HostAllocationAccount* account = host_account_open();
+    FreeVec(before);  // not the account's: freeing it changes nothing in it
+    APTR pool = CreatePool(MEMF_ANY, 1024, 256);
+    APTR pooled = AllocPooled(pool, 100);
+    APTR vec = AllocVec(28, MEMF_ANY);
+    // A task started inside the account counts in it; what it keeps is still the account's.
+    ASSERT_NE(startTask("child", [] {
+                  g_childKept = AllocMem(12, MEMF_ANY);
+                  FreeVec(AllocVec(1000, MEMF_ANY));
+              }),
+              nullptr);
+    ASSERT_TRUE(eventually([] { return host_task_count() == 1; }));
+    const long long poolHandle = host_account_bytes(account) - 100 - 28 - 12;
+    EXPECT_GT(poolHandle, 0);
+    EXPECT_EQ(host_account_blocks(account), 4) << "the pool, its block, the vector and the child's block";
+    FreeMem(g_childKept, 12);
+    FreePooled(pool, pooled, 100);
+    EXPECT_EQ(host_account_bytes(account), poolHandle + 28);
+    DeletePool(pool);
+    FreeVec(vec);
+    EXPECT_EQ(host_account_blocks(account), 0);
+    EXPECT_EQ(host_account_bytes(account), 0);
+    host_account_close(account);
+    FreeVec(AllocVec(8, MEMF_ANY));
+    APTR after = AllocVec(8, MEMF_ANY);
+    EXPECT_EQ(host_account_blocks(account), 0) << "closed";
+    FreeVec(after);
+    g_backgroundRuns = false;
 }
 
 TEST_F(MemoryTest, MismatchedFreesAreCaughtAndLeaveTheBlock) {
@@ -159,11 +228,9 @@ TEST_F(MemoryTest, PoolsClearAndDeleteEverythingAtOnce) {
         blocks.push_back(b);
     }
     FreePooled(pool, blocks[1], 100);
-    EXPECT_EQ(TypeOfMem(blocks[1]), 0u);
     EXPECT_EQ(AllocPooled(nullptr, 10), nullptr);
     DeletePool(pool);
     DeletePool(nullptr);
-    EXPECT_EQ(TypeOfMem(blocks[0]), 0u);
     EXPECT_EQ(host_allocated_bytes(), bytes);
 }
 

@@ -40,7 +40,7 @@ TEST_F(PoolTest, FreedBlocksAreReusedAndClearedAgain) {
     DeletePool(pool);
 }
 
-TEST_F(PoolTest, TypeOfMemAnswersForTheBytesOfLiveBlocksOnly) {
+TEST_F(PoolTest, TypeOfMemGivesThePoolsAttributesForTheBytesOfLiveBlocksOnly) {
     APTR pool = CreatePool(MEMF_CHIP | MEMF_PUBLIC, 512, 128);
     ASSERT_NE(pool, nullptr);
     auto* small = static_cast<UBYTE*>(AllocPooled(pool, 10));
@@ -50,24 +50,30 @@ TEST_F(PoolTest, TypeOfMemAnswersForTheBytesOfLiveBlocksOnly) {
     ASSERT_TRUE(small && medium && large && kept);
     const ULONG chip = MEMF_CHIP | MEMF_PUBLIC;
     FreePooled(pool, medium, 128);
+    // Bytes that are no live block are still memory of the process, but not the pool's.
     struct Case {
         const UBYTE* address;
-        ULONG expected;
+        bool pools;
     } cases[] = {
-        {small, chip},
-        {small + 9, chip},
-        {small + 10, 0},  // past what was asked for, before the next block
-        {medium, 0},      // freed
-        {medium + 100, 0},
-        {large + 3999, chip},
-        {large + 4000, 0},
-        {kept + 63, chip},
+        {small, true},
+        {small + 9, true},
+        {small + 10, false},  // past what was asked for, before the next block
+        {medium, false},      // freed
+        {medium + 100, false},
+        {large + 3999, true},
+        {large + 4000, false},
+        {kept + 63, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(TypeOfMem(c.address), c.expected) << static_cast<const void*>(c.address);
+    for (const Case& c : cases) {
+        if (c.pools)
+            EXPECT_EQ(TypeOfMem(c.address), chip) << static_cast<const void*>(c.address);
+        else
+            EXPECT_NE(TypeOfMem(c.address), chip) << static_cast<const void*>(c.address);
+    }
     FreePooled(pool, small, 10);
     FreePooled(pool, large, 4000);
-    EXPECT_EQ(TypeOfMem(small), 0u);
-    EXPECT_EQ(TypeOfMem(large), 0u);
+    EXPECT_NE(TypeOfMem(small), chip);
+    EXPECT_NE(TypeOfMem(large), chip);
     EXPECT_EQ(TypeOfMem(kept), chip);
     DeletePool(pool);
 }
@@ -96,7 +102,6 @@ TEST_F(PoolTest, DeletePoolFreesEveryPuddleAndLargeBlock) {
     DeletePool(pool);
     EXPECT_EQ(host_allocated_bytes(), bytes);
     EXPECT_EQ(host_allocated_blocks(), blocks);
-    EXPECT_EQ(TypeOfMem(live[1].first), 0u);
 }
 
 TEST_F(PoolTest, EachAllocPooledIsOneAllocationToTheKnobs) {

@@ -224,7 +224,10 @@ TEST_F(DefaultsTest, WithoutAPublicScreenOnlyTheScreenPensStay) {
     L_DefaultEnvironment(env.get());
     SetFunction(intuition, LVO_OpenWorkBench, (APTR)real);
     CloseLibrary(intuition);
+    // The Workbench screen opened again is the system's, not memory this test leaves behind.
+    HostAllocationAccount* system = host_account_open();
     EXPECT_NE(OpenWorkBench(), 0u) << "the Workbench is back for the tests after this one";
+    host_account_close(system);
     for (int p = 0; p < 8; p++) expect_pen_untouched(*env, p);
     for (int p = 8; p < 16; p++) expect_pen(*env, p, kTablePens[p - 8][0], kTablePens[p - 8][1], kTablePens[p - 8][2]);
     EXPECT_EQ(env->version, 12);

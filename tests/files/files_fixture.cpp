@@ -15,13 +15,14 @@ void FilesTest::SetUp() {
     // Things made once on first use (dos.library, the per-task DOS state) are not the test's.
     BPTR lock = Lock("T:", SHARED_LOCK);
     UnLock(lock);
-    blocks_ = host_allocated_blocks();
+    account_ = host_account_open();
 }
 
 void FilesTest::TearDown() {
     host_dos_reset_failures();
     host_reset_allocation_failures();
-    EXPECT_EQ(host_allocated_blocks(), blocks_) << "the test left exec memory behind";
+    host_account_close(account_);
+    EXPECT_EQ(host_account_blocks(account_), 0) << "the test left exec memory behind";
 }
 
 bool FilesTest::exists(const std::string& name) const {

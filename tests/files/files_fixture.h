@@ -35,5 +35,5 @@ protected:
     DosRoot root_;
 
 private:
-    size_t blocks_ = 0;
+    HostAllocationAccount* account_ = nullptr;  // what the test allocates
 };

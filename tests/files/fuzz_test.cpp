@@ -62,7 +62,8 @@ TEST_F(FuzzTest, MutatedFilesNeverCrashOrLeak) {
     std::mt19937 random(20261221);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
     int runs = 0;
-    for (; runs < 1500 && std::chrono::steady_clock::now() < deadline; runs++) {
+    // A loaded machine shortens the budget, never the first 101 runs.
+    for (; runs < 1500 && (runs <= 100 || std::chrono::steady_clock::now() < deadline); runs++) {
         const Target& target = targets[runs % 2];
         put("fuzz", runs < 2 ? target.seed : mutate(target.seed, random));
         target.read("T:fuzz");

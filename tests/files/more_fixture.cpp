@@ -19,13 +19,14 @@ DosRoot& suite_root() { return test_dos_root(); }
 void MoreFilesTest::SetUp() {
     host_reset_allocation_failures();
     host_dos_reset_failures();
-    blocks_ = host_allocated_blocks();
+    account_ = host_account_open();
 }
 
 void MoreFilesTest::TearDown() {
     host_dos_reset_failures();
     host_reset_allocation_failures();
-    EXPECT_EQ(host_allocated_blocks(), blocks_) << "the test left exec memory behind";
+    host_account_close(account_);
+    EXPECT_EQ(host_account_blocks(account_), 0) << "the test left exec memory behind";
 }
 
 void MoreFilesTest::put(const std::string& name, const Bytes& bytes) {

@@ -36,5 +36,5 @@ protected:
     static void set_env(const std::string& name, const char* text);
 
 private:
-    size_t blocks_ = 0;
+    HostAllocationAccount* account_ = nullptr;  // what the test allocates
 };

@@ -22,14 +22,15 @@ void Filetypes::SetUp() {
     // DOS state made on first use is not the test's.
     BPTR lock = Lock("T:", SHARED_LOCK);
     UnLock(lock);
-    blocks_ = host_allocated_blocks();
+    account_ = host_account_open();
 }
 
 void Filetypes::TearDown() {
     host_reset_allocation_failures();
     L_ClearFiletypeCache();
     data()->flags &= ~ULONG(LIBDF_FT_CACHE);
-    EXPECT_EQ(host_allocated_blocks(), blocks_) << "the test left exec memory behind";
+    host_account_close(account_);
+    EXPECT_EQ(host_account_blocks(account_), 0) << "the test left exec memory behind";
 }
 
 void Filetypes::cache_on(ULONG max) {

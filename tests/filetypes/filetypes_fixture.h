@@ -51,7 +51,7 @@ protected:
     static inline Library* base_ = nullptr;
 
 private:
-    size_t blocks_ = 0;
+    HostAllocationAccount* account_ = nullptr;  // what the test allocates
 };
 
 // A file type whose program the record holds (NUL-terminated, as stored).

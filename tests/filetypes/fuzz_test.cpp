@@ -48,7 +48,8 @@ TEST_F(Fuzz, MutatedProgramsAndFilesAlwaysEnd) {
     std::mt19937 rng(20261221);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     int runs = 0;
-    for (; runs < 600 && std::chrono::steady_clock::now() < deadline; runs++) {
+    // A loaded machine shortens the budget, never the first 51 runs.
+    for (; runs < 600 && (runs <= 50 || std::chrono::steady_clock::now() < deadline); runs++) {
         int f = int(rng() % 3);
         Bytes contents = rng() % 4 ? mutate(files[f], rng) : files[f];
         put(std::string("fz") + char('0' + f) + (f == 0 ? ".iff" : f == 1 ? ".txt" : ""), contents);

@@ -10,8 +10,10 @@
 #include "dos/dos.h"
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "graphics/graphics.h"
 #include "libraries/zarn5/config.h"
 #include "libraries/zarn5/entries.h"
+#include "libraries/zarn5/pictures.h"
 #include "testkit/dosroot.h"
 
 namespace {
@@ -109,6 +111,35 @@ int fuzz_config_chunks(const uint8_t* data, size_t size) {
         L_FindFunctionType(&functions, 1);
         while (Node* n = RemHead(&functions)) L_FreeFunction((Cfg_Function*)n);
         L_FreeMemHandle(memory);
+    });
+}
+
+// A picture read every way and drawn into a small bitmap every way: what it declares must never
+// cost more than what it holds and what lands in the bitmap.
+int fuzz_picture(const uint8_t* data, size_t size) {
+    return with_input(data, size, [] {
+        for (ULONG flags : {ILBMREAD_PLANES, ILBMREAD_BITMAP, ILBMREAD_PLANES | ILBMREAD_ONE_FRAME, ILBMREAD_BODY})
+            L_FreeILBM(L_ReadILBM((char*)kInput, flags));
+        APTR image = L_OpenImage((char*)kInput, nullptr);
+        if (!image) {
+            L_FlushImages();
+            return;
+        }
+        BitMap* bm = AllocBitMap(64, 48, 4, BMF_CLEAR, nullptr);
+        if (bm) {
+            RastPort rp;
+            InitRastPort(&rp);
+            rp.BitMap = bm;
+            Rectangle frame{4, 4, 59, 43};
+            TagItem plain[] = {{TAG_DONE, 0}};
+            TagItem masked[] = {{IMG_MASKED, TRUE}, {IMG_STATE, 1}, {TAG_DONE, 0}};
+            TagItem framed[] = {{IMG_FRAME, (IPTR)&frame}, {IMG_ERASE_PEN, 0}, {TAG_DONE, 0}};
+            TagItem scaled[] = {{IMG_FRAME, (IPTR)&frame}, {IMG_SCALE, TRUE}, {IMG_MASKED, TRUE}, {TAG_DONE, 0}};
+            for (TagItem* tags : {plain, masked, framed, scaled}) L_RenderImage(&rp, image, 2, 3, tags);
+            FreeBitMap(bm);
+        }
+        L_CloseImage(image);
+        L_FlushImages();  // the store's own memory, made on first use
     });
 }
 

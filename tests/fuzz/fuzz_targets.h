@@ -10,6 +10,7 @@ int fuzz_settings(const uint8_t* data, size_t size);
 int fuzz_button_bank(const uint8_t* data, size_t size);
 int fuzz_config_chunks(const uint8_t* data, size_t size);
 int fuzz_font(const uint8_t* data, size_t size);
+int fuzz_picture(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // also the corpus folder under tests/fuzz/corpus
@@ -21,4 +22,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"bank", fuzz_button_bank},
     {"chunks", fuzz_config_chunks},
     {"font", fuzz_font},
+    {"picture", fuzz_picture},
 };

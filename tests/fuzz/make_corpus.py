@@ -53,6 +53,20 @@ OLD_BANK = form(b'ZARN', btnw(b'Old', 0x102) + butn(0x4, 0, [b'Images/Disk.brush
 START_MENU = form(b'ZARN', btnw(b'Menu', 0) + strt() + butn(0x10, 1, [b'Start', b'\x01'])
                   + butn(0x10, 2, [b'A', b'\x01', b'B', b'\x01']) + func(4, 0, [(b'a', 0)]) + func(4, 0, []))
 
+def bmhd(w, h, planes, masking=0, compression=0):
+    return chunk(b'BMHD', struct.pack('>HHhhBBBBHBBhh', w, h, 0, 0, planes, masking, compression, 0, 0, 10, 11, w, h))
+
+
+def anhd(operation, interleave):
+    return chunk(b'ANHD', struct.pack('>BBHHhhIIBBI', operation, 0, 0, 0, 0, 0, 0, 1, interleave, 0, 0) + b'\0' * 16)
+
+
+CMAP = chunk(b'CMAP', bytes([0, 0, 0, 255, 255, 255, 10, 20, 30, 40, 50, 60]))
+# Two planes of 16 x 4, each row one ByteRun1 run (-1: the next byte twice) per plane.
+PACKED = bytes([0xFF, 0xAA, 0xFF, 0x55] * 4)
+# A row of 8000 pixels is 1000 bytes: seven runs of 128 and one of 104 bytes.
+WIDE_ROW = bytes([0x81, 0xF0] * 7 + [0x99, 0x0F])
+
 SEEDS = {
     'iff': {
         'nested': form(b'ZARN', chunk(b'AAAA', b'odd') + form(b'ILBM', chunk(b'BMHD', b'12345') + chunk(b'BODY', b'xy'))
@@ -68,6 +82,15 @@ SEEDS = {
     },
     'bank': {'bank': BANK, 'old': OLD_BANK, 'startmenu': START_MENU},
     'chunks': {'bank': BANK, 'old': OLD_BANK, 'functions': form(b'ZARN', func(0, 0x3, [(b'a', 0x100), (b'b', 5)]) * 3)},
+    'picture': {
+        'packed': form(b'ILBM', bmhd(16, 4, 2, 0, 1) + CMAP + chunk(b'CAMG', struct.pack('>I', 0x8004))
+                       + chunk(b'BODY', PACKED)),
+        'masked': form(b'ILBM', bmhd(20, 3, 1, 1, 0) + CMAP + chunk(b'BODY', b'\x5a' * 24)),
+        'brush': form(b'ANIM', form(b'ILBM', bmhd(16, 4, 2) + CMAP + chunk(b'BODY', b'\x0f' * 16))
+                      + form(b'ILBM', anhd(0, 1) + chunk(b'DLTA', b'\x01' * 16))),
+        'declares-more': form(b'ILBM', bmhd(8000, 8000, 1, 0, 1) + CMAP + chunk(b'BODY', WIDE_ROW * 2)),
+        'wide': form(b'ILBM', bmhd(8000, 8, 1, 0, 1) + CMAP + chunk(b'BODY', WIDE_ROW * 8)),
+    },
 }
 
 for target, seeds in SEEDS.items():

@@ -47,6 +47,34 @@ TEST_P(Blits, BltBitMapRastPortWithOffsetsAndClipping) {
     FreeBitMap(src);
 }
 
+TEST_P(Blits, BlitsFarLargerThanBothBitmapsCostOnlyWhatTheyWrite) {
+    // A blit of 2^24 x 2^24 pixels: only the source's 16 x 2 can land anywhere, and nothing may
+    // be made for the rest.
+    BitMap* src = makeSource(GetParam());
+    static const UBYTE mask[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+    RastPort from;
+    InitRastPort(&from);
+    from.BitMap = src;
+    constexpr LONG kHuge = 1 << 24;
+    const char* expected = "0123000000000000\n4567000000000000\n";
+    for (int path = 0; path < 4; ++path) {
+        SetRast(&rp, 9);
+        switch (path) {
+        case 0: BltBitMap(src, 0, 0, bm, 0, 0, kHuge, kHuge, 0xC0, 0xFF, nullptr); break;
+        case 1: BltBitMapRastPort(src, 0, 0, &rp, 0, 0, kHuge, kHuge, 0xC0); break;
+        case 2: BltMaskBitMapRastPort(src, 0, 0, &rp, 0, 0, kHuge, kHuge, 0xE0, mask); break;
+        default: ClipBlit(&from, 0, 0, &rp, 0, 0, kHuge, kHuge, 0xC0); break;
+        }
+        EXPECT_EQ(pens(0, 0, 16, 3), std::string(expected) + "9999999999999999\n") << "path " << path;
+        EXPECT_EQ(pens(16, 0, 2, 1), "99\n") << "path " << path;
+    }
+    // Far away in both: the source's pixels come from its corner wherever the blit starts.
+    SetRast(&rp, 9);
+    BltBitMapRastPort(src, -kHuge + 1, 0, &rp, -kHuge + 3, 0, kHuge + 2, 2, 0xC0);
+    EXPECT_EQ(pens(0, 0, 6, 2), "990129\n994569\n");
+    FreeBitMap(src);
+}
+
 TEST_P(Blits, MaskedBlitCopiesOnlyThroughTheMask) {
     BitMap* src = makeSource(GetParam());
     // The mask has the source's row width (two bytes for 16 pixels): bits 0 and 2 of row 0,

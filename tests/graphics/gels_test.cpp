@@ -19,10 +19,10 @@ protected:
         vs.Width = 1;
         vs.Height = 2;
         vs.Depth = 2;
-        vs.ImageData = image;
+        vs.ImageData = reinterpret_cast<WORD*>(image);
         vs.PlanePick = 0x03;
         vs.Flags = SAVEBACK | OVERLAY;
-        bob.SaveBuffer = save;
+        bob.SaveBuffer = reinterpret_cast<WORD*>(save);
         bob.BobVSprite = &vs;
     }
     void TearDown() override { FreeBitMap(bm); }
@@ -32,8 +32,9 @@ protected:
     GelsInfo gi{};
     VSprite head{}, tail{}, vs{};
     Bob bob{};
-    WORD image[4] = {(WORD)0xF000, 0, (WORD)0xF000, (WORD)0x0F00};
-    WORD save[4] = {0};
+    // Planes are rows of big-endian words, as on the platform.
+    alignas(2) UBYTE image[8] = {0xF0, 0x00, 0x00, 0x00, 0xF0, 0x00, 0x0F, 0x00};
+    alignas(2) UBYTE save[8] = {0};
 };
 
 }  // namespace
@@ -119,4 +120,42 @@ TEST(Sprites, AllocationAndPosition) {
     EXPECT_FALSE(host_sprite_position(n1, &x, &y));
     EXPECT_EQ(GetSprite(&s2, n1), n1);
     FreeSprite(n1);
+}
+
+TEST_F(Gels, DoubleBufferedBobsKeepOneSavePerFrameAndLeaveWhenBothAreClean) {
+    BitMap* second = AllocBitMap(32, 4, 2, BMF_CLEAR, nullptr);
+    ASSERT_NE(second, nullptr);
+    BitMap* first = rp.BitMap;
+    rp.BitMap = second;
+    SetAPen(&rp, 1);
+    RectFill(&rp, 0, 0, 31, 3);   // the other frame: all pen 1
+    alignas(2) UBYTE other[8] = {0};
+    DBufPacket packet{};
+    packet.BufBuffer = reinterpret_cast<WORD*>(other);
+    bob.DBuffer = &packet;
+    vs.X = 0;
+    vs.Y = 1;
+    AddBob(&bob, &rp);
+    auto frame = [&](BitMap* bm, WORD x) {
+        rp.BitMap = bm;
+        vs.X = x;
+        DrawGList(&rp, nullptr);
+    };
+    frame(first, 0);
+    frame(second, 4);
+    frame(first, 8);   // the first frame's old place comes back, the second keeps its bob
+    EXPECT_EQ(packet.BufX, 8);
+    EXPECT_EQ(penRows(&rp, 0, 1, 16, 1), "1111111133331111\n");
+    rp.BitMap = second;
+    EXPECT_EQ(penRows(&rp, 0, 1, 16, 1), "1111333311111111\n");
+    RemBob(&bob);
+    frame(first, 8);
+    EXPECT_FALSE(bob.Flags & BOBNIX);   // still drawn in the other frame
+    frame(second, 8);
+    EXPECT_TRUE(bob.Flags & BOBNIX);
+    EXPECT_EQ(head.NextVSprite, &tail);
+    EXPECT_EQ(penRows(&rp, 0, 1, 16, 1), "1111111111111111\n");
+    rp.BitMap = first;
+    EXPECT_EQ(pens(), "2222222222222222\n1111111111111111\n1111111111111111\n");
+    FreeBitMap(second);
 }

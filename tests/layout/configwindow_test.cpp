@@ -4,6 +4,11 @@
 #include "core/memhandles.h"
 #include "libraries/gadtools.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace {
 
 TextFont big_font() {
@@ -104,6 +109,47 @@ TEST_F(LayoutWindows, PlacedBesideItsParent) {
     EXPECT_EQ(w->LeftEdge + w->Width, screen->Width - 8);
 }
 
+static WindowID static_record;
+
+TEST_F(LayoutWindows, WindowIdentityRecordsInAnyMemoryAreFilled) {
+    Window* plain = OpenWindowTags(nullptr, WA_Width, 100, WA_Height, 50, WA_CustomScreen, screen, TAG_DONE);
+    ASSERT_NE(plain, nullptr);
+    MsgPort* port = CreateMsgPort();
+    WindowID on_stack{};
+    auto* from_malloc = static_cast<WindowID*>(std::malloc(sizeof(WindowID)));
+    auto* from_new = new WindowID{};
+    auto* from_exec = static_cast<WindowID*>(AllocVec(sizeof(WindowID), MEMF_ANY));
+    ULONG value = 20;
+    for (WindowID* record : {&on_stack, &static_record, from_malloc, from_new, from_exec}) {
+        L_SetWindowID(plain, record, value, port);
+        EXPECT_EQ(record->window, plain) << value;
+        EXPECT_EQ(L_GetWindowID(plain), value);
+        EXPECT_EQ(L_GetWindowAppPort(plain), port);
+        L_SetWindowID(plain, nullptr, value + 1, nullptr);
+        EXPECT_EQ(L_GetWindowID(plain), value + 1) << "the record already there is filled again";
+        value += 2;
+    }
+    // Another program's data, and an address that is no memory of the process any more.
+    char other_data[32] = "not a window identity record";
+    long page = sysconf(_SC_PAGESIZE);
+    void* gone = mmap(nullptr, (size_t)page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(gone, MAP_FAILED);
+    munmap(gone, (size_t)page);
+    for (APTR user_data : {static_cast<APTR>(other_data), gone}) {
+        plain->UserData = user_data;
+        EXPECT_EQ(L_GetWindowID(plain), 0xFFFFFFFFu);
+        EXPECT_EQ(L_GetWindowAppPort(plain), nullptr);
+    }
+    L_SetWindowID(plain, nullptr, 5, nullptr);  // not written through
+    EXPECT_EQ(plain->UserData, gone);
+    plain->UserData = nullptr;
+    CloseWindow(plain);
+    std::free(from_malloc);
+    delete from_new;
+    FreeVec(from_exec);
+    DeleteMsgPort(port);
+}
+
 TEST_F(LayoutWindows, WindowIdentityOfAnyWindow) {
     Window* plain = OpenWindowTags(nullptr, WA_Width, 100, WA_Height, 50, WA_CustomScreen, screen, TAG_DONE);
     ASSERT_NE(plain, nullptr);
@@ -194,6 +240,29 @@ TEST_F(LayoutWindows, RequesterDitherFillsTheInnerArea) {
     for (LONG py = y; py <= bottom; ++py)
         for (LONG px = x; px <= right; ++px)
             ASSERT_EQ(ReadPixel(w->RPort, px, py), ((px - x + py - y) & 1) ? other : first) << px << "," << py;
+}
+
+IPTR leave_the_background(Hook*, APTR, APTR) { return 0; }
+
+TEST_F(LayoutWindows, TheBackFillInstallersWordDecidesTheDither) {
+    // The installer's word lives in its own data, here on the stack, not in exec's memory.
+    for (WORD no_dither : {WORD{1}, WORD{0}}) {
+        ZarnBackFillHook hook{};
+        hook.hook.h_Entry = reinterpret_cast<HOOKFUNC>(leave_the_background);
+        hook.no_dither = &no_dither;
+        Screen* shown = screen;
+        L_SetReqBackFill(&hook.hook, &shown);
+        ConfigWindow dims{{0, 0, 10, 4}, {0, 0, 0, 0}};
+        Window* w = open(&dims, ZWF_NoActivate | ZWF_ReqBackfill);
+        ASSERT_NE(w, nullptr);
+        const UWORD* pens = window_data(w)->drawinfo->dri_Pens;
+        const LONG x = w->BorderLeft, y = w->BorderTop;
+        const bool dithered = ReadPixel(w->RPort, x, y) != ReadPixel(w->RPort, x + 1, y) &&
+                              (ReadPixel(w->RPort, x, y) == pens[SHINEPEN] || ReadPixel(w->RPort, x + 1, y) == pens[SHINEPEN]);
+        EXPECT_EQ(dithered, no_dither == 0) << no_dither;
+        close(w);
+        L_SetReqBackFill(nullptr, nullptr);
+    }
 }
 
 TEST_F(LayoutWindows, TitleGadgetComesBeforeTheSystemGadgets) {

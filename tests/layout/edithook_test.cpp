@@ -203,6 +203,29 @@ TEST_F(EditHook, HotKeyFieldsShowKeyDescriptions) {
     EXPECT_STREQ(info(ID_HOTKEY)->Buffer, "") << "Backspace on its own description empties the field";
 }
 
+TEST_F(EditHook, AcceptedChangesSignalTheChangeBitAndOnlyBitsZeroToThirtyOne) {
+    auto* hd = reinterpret_cast<HookData*>(info(ID_LAST)->Extension->EditHook);
+    ASSERT_NE(hd, nullptr);
+    BYTE bit = AllocSignal(-1);
+    ASSERT_GE(bit, 0);
+    const ULONG mask = 1UL << bit;
+    activate(ID_LAST);
+    struct Case {
+        UWORD bit;
+        ULONG expected;
+    };
+    for (Case c : {Case{(UWORD)bit, mask}, Case{(UWORD)(32 + bit), 0}, Case{(UWORD)(64 + bit), 0}}) {
+        SetSignal(0, mask);
+        hd->change_task = FindTask(nullptr);
+        hd->change_bit = c.bit;
+        ASSERT_TRUE(testkit_type("x"));
+        testkit_input_idle();
+        hd->change_task = nullptr;
+        EXPECT_EQ(SetSignal(0, mask) & mask, c.expected) << "change bit " << c.bit;
+    }
+    FreeSignal(bit);
+}
+
 TEST(EditHookRecord, MadeFromTags) {
     Task* me = FindTask(nullptr);
     TagItem tags[] = {{ZBA_ChangeTask, (IPTR)me}, {ZBA_ChangeBit, 9}, {TAG_DONE, 0}};

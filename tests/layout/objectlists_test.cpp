@@ -195,3 +195,28 @@ TEST_F(ObjectLists, AreasAndTextsRedrawWithNewTexts) {
     EXPECT_NE(L_GetObject(list, ID_CYCLE)->fg, 3) << "gadget objects are left alone";
     L_StartRefreshConfigWindow(window, TRUE);
 }
+
+TEST_F(ObjectLists, AGadgetThatCouldNotBeMadeStillPlacesTheNextObject) {
+    // The same box once as a text, which is always made, and once as a gadget that cannot be.
+    ObjectDef made[] = {
+        {ZOT_Text, TEXTPEN, {3, 12, 5, 1}, {2, 2, 0, 0}, 0, 0, 30, nullptr},
+        {ZOT_Text, TEXTPEN, {POS_PREVIOUS | 1, 12, 3, 1}, {1, 2, 0, 0}, 0, 0, 31, nullptr},
+        {ZOT_End, 0, {}, {}, 0, 0, 0, nullptr},
+    };
+    ObjectDef failed[] = {
+        {ZOT_Gadget, 10, {3, 12, 5, 1}, {2, 2, 0, 0}, 0, 0, 40, nullptr},
+        {ZOT_Text, TEXTPEN, {POS_PREVIOUS | 1, 12, 3, 1}, {1, 2, 0, 0}, 0, 0, 41, nullptr},
+        {ZOT_End, 0, {}, {}, 0, 0, 0, nullptr},
+    };
+    ObjectList* reference = L_AddObjectList(window, made);
+    ObjectList* after_failure = L_AddObjectList(window, failed);
+    ASSERT_NE(reference, nullptr);
+    ASSERT_NE(after_failure, nullptr);
+    EXPECT_EQ(L_GetObject(after_failure, 40), nullptr);
+    GL_Object* expected = L_GetObject(reference, 31);
+    GL_Object* placed = L_GetObject(after_failure, 41);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_GT(expected->dims.Left, L_GetObject(reference, 30)->dims.Left);
+    EXPECT_EQ(placed->dims.Left, expected->dims.Left) << "placed after the failed gadget's box";
+    EXPECT_EQ(placed->dims.Top, expected->dims.Top);
+}

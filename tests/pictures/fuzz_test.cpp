@@ -48,7 +48,8 @@ TEST_F(PicturesTest, DamagedPicturesNeverCrash) {
     const ULONG flag_sets[] = {0, ILBMREAD_PLANES | ILBMREAD_ONE_FRAME, ILBMREAD_BITMAP, ILBMREAD_BODY};
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
     int runs = 0;
-    while (std::chrono::steady_clock::now() < until && runs < 3000) {
+    // A loaded machine shortens the budget, never the first 51 runs.
+    while ((runs <= 50 || std::chrono::steady_clock::now() < until) && runs < 3000) {
         Bytes file = mutate(seeds[runs % seeds.size()], rng);
         std::string name = put_file("fuzz.ilbm", file);
         ILBMHandle* ilbm = read(name, flag_sets[runs % 4]);

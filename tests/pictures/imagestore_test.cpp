@@ -7,6 +7,7 @@
 
 #include "pictures/imagestore.h"
 #include "workbench/icon.h"
+#include "workbench/newicon.h"
 
 namespace {
 
@@ -33,6 +34,22 @@ Bytes anim_brush(const Bytes& frame_chunks) {
 }
 
 APTR open(const std::string& name) { return L_OpenImage(const_cast<char*>(name.c_str()), nullptr); }
+
+// An icon of the images given (16 pixels wide), with no position.
+DiskObject icon_of(Image* normal, Image* selected, UBYTE type, char** tool_types = nullptr) {
+    DiskObject icon{};
+    icon.do_Magic = WB_DISKMAGIC;
+    icon.do_Version = WB_DISKVERSION;
+    icon.do_Type = type;
+    icon.do_Gadget.Width = 16;
+    icon.do_Gadget.Height = normal->Height + 1;
+    icon.do_Gadget.Flags = GFLG_GADGIMAGE | GFLG_GADGHIMAGE;
+    icon.do_Gadget.GadgetRender = normal;
+    icon.do_Gadget.SelectRender = selected;
+    icon.do_ToolTypes = tool_types;
+    icon.do_CurrentX = icon.do_CurrentY = NO_ICON_POSITION;
+    return icon;
+}
 
 }  // namespace
 
@@ -209,16 +226,7 @@ TEST_F(PicturesTest, IconsAreCopiedIntoPlanes) {
     Image same{0, 0, 16, 2, 2, selected_data, 3, 0, nullptr};
     Image other{0, 0, 16, 1, 2, small_data, 3, 0, nullptr};
     for (const Case& c : {Case{"RAM:same", &same, true}, Case{"RAM:other", &other, false}}) {
-        DiskObject icon{};
-        icon.do_Magic = WB_DISKMAGIC;
-        icon.do_Version = WB_DISKVERSION;
-        icon.do_Type = WBTOOL;
-        icon.do_Gadget.Width = 16;
-        icon.do_Gadget.Height = 2;
-        icon.do_Gadget.Flags = GFLG_GADGIMAGE | GFLG_GADGHIMAGE;
-        icon.do_Gadget.GadgetRender = &normal;
-        icon.do_Gadget.SelectRender = c.selected;
-        icon.do_CurrentX = icon.do_CurrentY = NO_ICON_POSITION;
+        DiskObject icon = icon_of(&normal, c.selected, WBTOOL);
         ASSERT_TRUE(PutDiskObject(c.name, &icon)) << c.name;
         std::string info = std::string(c.name) + ".info";
         auto* image = static_cast<Image_Data*>(open(info));
@@ -237,4 +245,103 @@ TEST_F(PicturesTest, IconsAreCopiedIntoPlanes) {
         L_CloseImage(image);
     }
     EXPECT_EQ(open("RAM:none.info"), nullptr);
+}
+
+// An icon with colour (NewIcons) images is held whole, with its object, by either icon library;
+// a plain icon is copied into planes by both.
+TEST_F(PicturesTest, IconsWithColourImagesAreHeldWholeOnBothIconLibraries) {
+    UWORD planes[] = {0xFF00, 0x00FF, 0xF0F0, 0x0F0F, 0x1234, 0x5678};  // 16 x 3, two planes
+    Image normal{0, 0, 16, 3, 2, planes, 3, 0, nullptr};
+    Image selected{0, 0, 16, 3, 2, planes, 3, 0, nullptr};
+    char colour_line[] = "IM1=colour";
+    char* colour_types[] = {colour_line, nullptr};
+    for (bool with_colour : {true, false}) {
+        DiskObject icon = icon_of(&normal, &selected, WBPROJECT, with_colour ? colour_types : nullptr);
+        ASSERT_TRUE(PutDiskObject(with_colour ? "RAM:colour" : "RAM:plain", &icon));
+    }
+    struct Case {
+        UWORD icon_version;
+        UWORD depth;          // of a record held whole: the image's on 44, 0 (chunky) with NewIcons
+        UWORD width, height;  // NewIcons images take the standard image's box here
+    };
+    for (Case c : {Case{44, 2, 16, 3}, Case{43, 0, 16, 3}}) {
+        CloseLibrary(base_);
+        host_set_library_version("icon.library", c.icon_version);
+        base_ = OpenLibrary("zarn5.library", 68);
+        ASSERT_NE(base_, nullptr);
+        const ULONG icons_before = host_icon_live_objects();
+
+        auto* whole = static_cast<Image_Data*>(open("RAM:colour.info"));
+        ASSERT_NE(whole, nullptr) << c.icon_version;
+        EXPECT_EQ(whole->flags & (IMAGEF_ICON | IMAGEF_ICON_OBJECT | IMAGEF_SELECTED),
+                  IMAGEF_ICON | IMAGEF_ICON_OBJECT | IMAGEF_SELECTED)
+            << c.icon_version;
+        EXPECT_NE(whole->new_diskobj, nullptr);
+        EXPECT_EQ(whole->planes[0][0], nullptr) << "no planes until it is remapped";
+        EXPECT_EQ(whole->depth, c.depth) << c.icon_version;
+        EXPECT_EQ(whole->width, c.width);
+        EXPECT_EQ(whole->height, c.height);
+        if (c.icon_version >= 44) {
+            EXPECT_EQ(static_cast<DiskObject*>(whole->new_diskobj)->do_Gadget.Width, 16) << "the icon object itself";
+        } else {
+            auto* ndo = static_cast<NewDiskObject*>(whole->new_diskobj);
+            ASSERT_NE(ndo->ndo_NormalImage, nullptr);
+            EXPECT_EQ(ndo->ndo_NormalImage->Width, 16);
+        }
+
+        auto* copied = static_cast<Image_Data*>(open("RAM:plain.info"));
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(copied->flags & (IMAGEF_ICON | IMAGEF_ICON_OBJECT), IMAGEF_ICON) << c.icon_version;
+        EXPECT_EQ(copied->depth, 2);
+        ASSERT_NE(copied->planes[0][1], nullptr);
+        EXPECT_EQ(0, memcmp(copied->planes[0][1], planes + 3, 6));
+        L_CloseImage(whole);
+        L_CloseImage(copied);
+        EXPECT_EQ(host_icon_live_objects(), icons_before) << "the held icon goes with its record";
+    }
+    CloseLibrary(base_);
+    host_set_library_version("icon.library", 44);
+    base_ = OpenLibrary("zarn5.library", 68);
+    DeleteDiskObject("RAM:colour");
+    DeleteDiskObject("RAM:plain");
+}
+
+TEST_F(PicturesTest, ColourIconDataInTheIconFileIsHeldWhole) {
+    UWORD planes[] = {0xFF00, 0x00FF};  // 16 x 1, two planes
+    Image normal{0, 0, 16, 1, 2, planes, 3, 0, nullptr};
+    DiskObject icon = icon_of(&normal, nullptr, WBPROJECT);
+    UBYTE* classic = nullptr;
+    ULONG classic_size = 0;
+    ASSERT_TRUE(host_icon_encode(&icon, &classic, &classic_size));
+    const Bytes face = chunk("FACE", bytes({15, 0, 0, 0x11, 0, 5}));
+    const Bytes imag = chunk("IMAG", bytes({0, 1, 1, 0, 0, 1, 0, 15, 0, 5}) + Bytes(16, '\x01') + Bytes(6, '\x7F'));
+    const Bytes whole = form("ICON", face + imag);
+    struct Case {
+        const char* name;
+        Bytes colour;
+        bool held_whole;
+    } cases[] = {
+        {"colour", whole, true},
+        {"cut", whole.substr(0, whole.size() - 4), false},  // the FORM claims more than the file holds
+        {"faceless", form("ICON", imag), false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(root_->write_host(std::string("Ram/") + c.name + ".info",
+                                      Bytes((const char*)classic, classic_size) + c.colour));
+        DiskObject* read = GetIconTags((std::string("RAM:") + c.name).c_str(), TAG_DONE);
+        ASSERT_NE(read, nullptr) << c.name << ": the classic part is read whatever follows";
+        ULONG colour = 7, newicon = 7;
+        TagItem queries[] = {{ICONCTRLA_HasColourImages, (IPTR)&colour}, {ICONCTRLA_HasNewIconImages, (IPTR)&newicon},
+                             {TAG_DONE, 0}};
+        EXPECT_EQ(IconControlA(read, queries), 2u);
+        EXPECT_EQ(colour, c.held_whole ? 1u : 0u) << c.name;
+        EXPECT_EQ(newicon, 0u);
+        FreeDiskObject(read);
+        auto* image = static_cast<Image_Data*>(open(std::string("RAM:") + c.name + ".info"));
+        ASSERT_NE(image, nullptr) << c.name;
+        EXPECT_EQ((image->flags & IMAGEF_ICON_OBJECT) != 0, c.held_whole) << c.name;
+        EXPECT_EQ(image->depth, 2);
+        L_CloseImage(image);
+    }
+    FreeVec(classic);
 }

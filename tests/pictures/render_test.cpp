@@ -4,6 +4,7 @@
 #include "intuition/intuition_protos.h"
 #include "pictures_fixture.h"
 
+#include <chrono>
 #include <functional>
 
 #include "graphics/graphics.h"
@@ -255,4 +256,52 @@ TEST_F(PicturesTest, NoremapPicturesKeepTheirPens) {
         L_CloseImage(image);
     }
     EXPECT_TRUE(CloseScreen(screen));
+}
+
+TEST_F(PicturesTest, AHugePictureCostsWhatLandsInTheBitmap) {
+    // 8000 x 8000 pixels of one plane: every row packed as runs of 0xF0, so the BODY really holds
+    // the picture (16 bytes a row).
+    Bytes row;
+    for (int run = 0; run < 7; ++run) row += bytes({0x81, 0xF0});  // 7 x 128 bytes
+    row += bytes({0x99, 0xF0});                                     // and 104
+    Bytes body;
+    for (int y = 0; y < 8000; ++y) body += row;
+    const std::string name = put_file("huge.ilbm", form("ILBM", bmhd(8000, 8000, 1, 0, 1) + chunk("BODY", body)));
+    APTR image = L_OpenImage(const_cast<char*>(name.c_str()), nullptr);
+    ASSERT_NE(image, nullptr);
+    Canvas plain, framed;
+    const Rectangle frame{0, 0, 63, 47};
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(render(plain, image, 0, 0, {{IMG_MASKED, TRUE}}), 1);
+    EXPECT_EQ(render(plain, image, 0, 0, {}), 1);
+    // Framed: the centre of the picture (a multiple of 8 columns in) inside a one-pixel border.
+    EXPECT_EQ(render(framed, image, 0, 0, {{IMG_FRAME, (IPTR)&frame}, {IMG_ERASE_PEN, 0}}), 1);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(2)) << "three renders of what fits in 64 x 48";
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int stripe = (x % 8) < 4 ? 1 : 0;
+            ASSERT_EQ(plain.at(x, y), stripe) << x << "," << y;
+            const bool inside = x >= 1 && x <= 62 && y >= 1 && y <= 46;
+            ASSERT_EQ(framed.at(x, y), inside ? stripe : 0) << x << "," << y;
+        }
+    L_CloseImage(image);
+}
+
+TEST_F(PicturesTest, APictureDeclaringMoreThanItsBodyHoldsGetsNoPlanes) {
+    // 80-odd bytes that declare 8000 x 8000 (and 32000 x 32000) pixels.
+    for (unsigned size : {8000u, 32000u}) {
+        const std::string name =
+            put_file("claims.ilbm", form("ILBM", bmhd(size, size, 1, 0, 1) + chunk("BODY", bytes({0x81, 0xF0, 0x81, 0xF0}))));
+        ILBMHandle* ilbm = read(name, ILBMREAD_PLANES);
+        ASSERT_NE(ilbm, nullptr) << "the header is still read";
+        EXPECT_EQ(ilbm->header.w, size);
+        EXPECT_FALSE(ilbm->flags & ILBMF_PLANES);
+        L_FreeILBM(ilbm);
+        ilbm = read(name, ILBMREAD_BITMAP);
+        ASSERT_NE(ilbm, nullptr);
+        EXPECT_FALSE(ilbm->flags & ILBMF_BITMAP);
+        L_FreeILBM(ilbm);
+        EXPECT_EQ(L_OpenImage(const_cast<char*>(name.c_str()), nullptr), nullptr);
+    }
 }

@@ -10,6 +10,8 @@ typedef struct LibData LibData;
 typedef struct GadgetInfo GadgetInfo;
 typedef struct RastPort RastPort;
 typedef struct Requester Requester;
+typedef struct DrawInfo DrawInfo;
+typedef struct Node Node;
 
 // Public class names.
 #define ZARN_IMAGE_CLASS "zarniclass"
@@ -112,4 +114,16 @@ struct gpResize {
     STACKED LONG gpr_Redraw;
     Window* gpr_Window;
     Requester* gpr_Requester;
+};
+
+// One list-view line drawn elsewhere (OM_GET of ZLV_DrawItem with a pointer to this record in the
+// storage): the node is drawn as the highlighted line `line` of `box` on `rp` with `drawinfo`'s
+// pens, in the list view's font.
+typedef struct ListViewDraw ListViewDraw;
+struct ListViewDraw {
+    RastPort* rp;
+    DrawInfo* drawinfo;
+    Node* node;
+    UWORD line;
+    IBox box;
 };

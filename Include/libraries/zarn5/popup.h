@@ -18,6 +18,15 @@ struct PopUpMenu {
     Hook* backfill;         // with ZPMF_Backfill
 };
 
+// The callback is called as callback(class, parent window, userdata), cast back from FUNCPTR to
+// PopUpCallback; the message it reports has been replied already.
+typedef void (*PopUpCallback)(ULONG msg_class, struct Window* window, IPTR userdata);
+
+// Results of L_DoPopUpMenu besides an item's id: nothing chosen, and the HELP key's flag. Ids
+// from 0 to 0x7FFE are safe: 0xFFFF means nothing, and HELP adds 0x8000 within 16 bits.
+#define POPUP_NONE 0xFFFF
+#define POPUP_HELPFLAG 0x8000
+
 #define ZPMF_HelpKey 0x01
 #define ZPMF_Callback 0x02
 #define ZPMF_AboveWindow 0x04

@@ -104,6 +104,7 @@ ZARN_ENUM(ULONG) {
     ID_FFS_DISK = 0x444F5301u,
     ID_NOT_REALLY_DOS = 0x4E444F53u,   // 'NDOS'
     ID_KICKSTART_DISK = 0x4B49434Bu,
+    ID_BUSY = 0x42555359u,             // 'BUSY': the drive is inhibited
 };
 
 // Error numbers (IoErr).

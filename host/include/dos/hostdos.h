@@ -22,9 +22,24 @@ bool host_dos_assign(CONST_STRPTR name, CONST_STRPTR target);
 bool host_dos_unmount(CONST_STRPTR name);
 // Remove everything from the mount table; live locks and files keep working until closed.
 void host_dos_unmount_all();
-// Mark a drive's disk unreadable (its volume disappears, the drive answers "not a DOS disk"),
-// or a device busy (inhibited).
+// What the disk in a drive is, as its handler reports it in ACTION_DISK_INFO and Info. An
+// unreadable disk ('BAD\0') and a disk of another kind ('NDOS') have no volume: the drive's volume
+// disappears and using the drive fails with ERROR_NOT_A_DOS_DISK. A write-protected or validating
+// disk keeps its volume; only the disk state of the answer says so. Inserting or ejecting a disk
+// makes the drive's disk an ordinary one again.
+enum HostDiskState {
+    HOST_DISK_DOS,              // id_DiskType 'DOS\0', ID_VALIDATED (no disk: ID_NO_DISK_PRESENT)
+    HOST_DISK_UNREADABLE,       // ID_UNREADABLE_DISK
+    HOST_DISK_NOT_DOS,          // ID_NOT_REALLY_DOS
+    HOST_DISK_WRITE_PROTECTED,  // ID_WRITE_PROTECTED
+    HOST_DISK_VALIDATING,       // ID_VALIDATING
+};
+typedef enum HostDiskState HostDiskState;
+bool host_dos_set_disk_state(CONST_STRPTR device, HostDiskState state);
+// The same as HOST_DISK_UNREADABLE (true) or HOST_DISK_DOS (false).
 bool host_dos_set_bad(CONST_STRPTR device, bool bad);
+// A device busy (inhibited, as ACTION_INHIBIT does): it answers ID_BUSY whatever disk it holds,
+// and using it fails with ERROR_OBJECT_IN_USE.
 bool host_dos_set_busy(CONST_STRPTR device, bool busy);
 // The host path behind a name, for tests (false when it does not resolve inside the table).
 bool host_dos_host_path(CONST_STRPTR name, char* buffer, size_t size);
@@ -33,8 +48,10 @@ bool host_dos_host_path(CONST_STRPTR name, char* buffer, size_t size);
 ULONG host_dos_call_count(LONG offset);
 void host_dos_reset_counts();
 // The next `count` calls through the vector at `offset` fail: they return `result` and set IoErr
-// to `error` without doing anything.
+// to `error` without doing anything (a Close still closes the file, as a failed Close does).
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
+// The same after `skip` calls through that vector have succeeded.
+void host_dos_fail_calls_after(LONG offset, int skip, int count, SIPTR result, LONG error);
 void host_dos_reset_failures();
 // How many calls host_dos_fail_calls has failed so far (each failed call counts once).
 ULONG host_dos_faults_fired();

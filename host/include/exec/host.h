@@ -64,6 +64,15 @@ LONG host_low_memory(ULONG requestSize, ULONG flags);
 // Bytes and blocks currently allocated through exec (for leak checks).
 size_t host_allocated_bytes();
 size_t host_allocated_blocks();
+// Counting what one piece of code allocates, apart from what runs beside it (timers, the input
+// task, processes started earlier). While an account is open on a task, the exec memory that
+// task allocates counts into it and what it frees counts out of it; tasks it starts meanwhile
+// count in it for their whole life. Close it on the task that opened it; accounts nest.
+struct HostAllocationAccount;
+HostAllocationAccount* host_account_open();
+void host_account_close(HostAllocationAccount* account);
+long host_account_blocks(const HostAllocationAccount* account);
+long long host_account_bytes(const HostAllocationAccount* account);
 
 // Tasks: how many tasks started by AddTask are still running (threads exec did not start are
 // not counted), and wait until at most `count` remain (false on timeout).

@@ -2,7 +2,7 @@
 // DiskObject of 78 bytes, then the drawer data, the images, the default tool, the tool types and
 // the tool window). Writing and deleting are typed wrappers through icon.library's jump table, so
 // SetFunction replacements see every caller. The calls of version 44 (DupDiskObjectA,
-// PutIconTagList, LayoutIconA) fail on an older icon.library.
+// IconControlA, GetIconTagList, PutIconTagList, LayoutIconA) fail on an older icon.library.
 #pragma once
 #include "dos/dos.h"
 #include "intuition/intuition.h"
@@ -41,6 +41,20 @@ struct DiskObject {
 #define HOST_TABLE "icon/icon.def"
 #include "exec/host_offsets.h"
 
+// Tags of GetIconTagList.
+ZARN_ENUM(ULONG) {
+    ICONGETA_GetDefaultType = 0x8000902Du,     // no name: the default icon of this type (WBDISK ... WBKICK)
+    ICONGETA_FailIfUnavailable = 0x8000902Fu,  // a name without an icon gives NULL (TRUE), else the
+                                               // default project icon (FALSE; TRUE when not given)
+    ICONGETA_Screen = 0x80009045u,             // the icon is laid out for this screen
+};
+// Queries of IconControlA: each tag's data points at a ULONG that gets the answer (0 or 1).
+ZARN_ENUM(ULONG) {
+    ICONCTRLA_HasColourImages = 0x8000902Au,   // the icon has colour images beside its planar ones:
+                                               // colour-icon data in its file, or NewIcons images
+    ICONCTRLA_HasNewIconImages = 0x8000904Fu,  // it has NewIcons images
+};
+
 // Reads "<name>.info"; NULL with IoErr when there is none or it is no valid icon.
 DiskObject* GetDiskObject(CONST_STRPTR name);
 // Gives back an icon of this library; pointers a caller put into it are not freed.
@@ -56,6 +70,21 @@ BOOL DeleteDiskObject(CONST_STRPTR name);
 DiskObject* DupDiskObjectA(const DiskObject* icon, const TagItem* tags);
 BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* tags);
 BOOL LayoutIconA(DiskObject* icon, struct Screen* screen, const TagItem* tags);
+// Version 44: an icon by name, or a default icon, as the tags above ask; freed with FreeDiskObject.
+DiskObject* GetIconTagList(CONST_STRPTR name, const TagItem* tags);
+#ifdef __cplusplus
+template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... words) {
+    const IPTR v[] = {(IPTR)words..., 0, 0};
+    TagItem tags[(sizeof...(A) + 2) / 2] = {};
+    for (size_t i = 0; i < sizeof(tags) / sizeof(tags[0]); ++i) {
+        tags[i].ti_Tag = (ULONG)v[2 * i];
+        tags[i].ti_Data = v[2 * i + 1];
+    }
+    return GetIconTagList(name, tags);
+}
+#endif
+// Version 44: answers the queries of the tag list; the number of tags answered.
+ULONG IconControlA(DiskObject* icon, const TagItem* tags);
 
 // The icon file format on its own, for tests: encode an icon, decode bytes (bounded by `size`).
 // A decoded icon is freed with FreeDiskObject.
