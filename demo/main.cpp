@@ -23,6 +23,7 @@ void config_demo();
 void layout_demo();
 void popup_demo();
 void gadgets_demo();
+void pictures_demo();
 
 namespace {
 
@@ -96,11 +97,15 @@ int main(int argc, char** argv) {
     config_demo();
     explain("a window laid out from a definition table in font units, with the built-in images (PNG)");
     layout_demo();
+    explain("an ILBM picture decoded and shown in a window (PNG), and a file-type lookup over a few files");
+    pictures_demo();
+    explain("every kind of the library's own gadgets in a window, operated by clicks and keys (PNG)");
     gadgets_demo();
     if (desktop_demo) {
         explain("a client told by the library when the Workbench opens and closes");
         desktop_demo();
     }
+    explain("a pop-up menu with a sub-menu chosen by the mouse, and a picture dragged across the screen (PNG)");
     popup_demo();
     CloseLibrary(zarn);
 
