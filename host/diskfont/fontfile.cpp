@@ -16,6 +16,9 @@ constexpr size_t kContentsEntry = MAXFONTPATH + 4;   // fc_FileName, fc_YSize, f
 // Hunk file words.
 constexpr ULONG kHunkHeader = 0x3F3, kHunkCode = 0x3E9, kHunkData = 0x3EA, kHunkReloc32 = 0x3EC, kHunkEnd = 0x3F2;
 constexpr ULONG kHunkSizeMask = 0x3FFFFFFF;   // the top two bits of a size say which memory
+// A hunk may ask for more memory than it stores (the rest is cleared), but no font needs more
+// than the largest font file diskfont reads.
+constexpr ULONG kMaxHunkLongs = (1u << 20) / 4;
 
 // Offsets in the code hunk: "moveq #-1,d0; rts", then the DiskFontHeader (its Node, the file id,
 // revision, segment and name), then its TextFont (Message, then the font's own fields).
@@ -70,7 +73,7 @@ bool read_hunks(const UBYTE* bytes, size_t size, std::vector<UBYTE>& hunk, std::
     if (!c.ok || count != 1 || first != 0 || last != 0) return false;
     ULONG longs = c.longword() & kHunkSizeMask;
     ULONG type = c.longword() & kHunkSizeMask;
-    if (!c.ok || (type != kHunkCode && type != kHunkData)) return false;
+    if (!c.ok || longs == 0 || longs > kMaxHunkLongs || (type != kHunkCode && type != kHunkData)) return false;
     ULONG stored = c.longword();
     if (!c.ok || stored > longs || stored > (size - c.at) / 4) return false;
     const UBYTE* body = c.take((size_t)stored * 4);

@@ -146,6 +146,7 @@ TEST_F(DiskFonts, MalformedFilesAreRefused) {
     cases.push_back({"not a hunk file", damaged(0, 0x3F4), goodContents});
     cases.push_back({"two hunks", damaged(8, 2), goodContents});
     cases.push_back({"hunk longer than the file", damaged(28, 0x10000), goodContents});
+    cases.push_back({"hunk memory larger than any font", damaged(20, 0x00FFFFFF), goodContents});
     std::string notFont = good;
     notFont[kFileId + 1] = (char)0x81;   // dfh_FileID 0x0f81
     cases.push_back({"not a font file", notFont, goodContents});
