@@ -1,6 +1,5 @@
 // Reading and writing a button bank of 1,000 buttons with functions, against reading the same
 // file's bytes with plain read(). Prints the ratios.
-#include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "dos/dos.h"
 #include "exec/exec.h"
 #include "libraries/zarn5/config.h"
@@ -113,24 +113,15 @@ void BM_PlainRead(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns_per_iteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) ns_per_iteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double open = reporter.ns_per_iteration["BM_OpenButtonBank/real_time"];
-    double save = reporter.ns_per_iteration["BM_SaveButtonBank/real_time"];
-    double plain = reporter.ns_per_iteration["BM_PlainRead/real_time"];
+    double open = reporter.seconds("BM_OpenButtonBank/real_time");
+    double save = reporter.seconds("BM_SaveButtonBank/real_time");
+    double plain = reporter.seconds("BM_PlainRead/real_time");
     if (plain > 0) {
         if (open > 0) std::printf("read a 1,000-button bank / plain read() of its bytes: %.1f\n", open / plain);
         if (save > 0) std::printf("save a 1,000-button bank / plain read() of its bytes: %.1f\n", save / plain);

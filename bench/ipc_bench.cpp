@@ -1,7 +1,5 @@
 // A synchronous IPC_Command round trip against the least a round trip between two threads can
 // cost here: a mutex and condition-variable ping-pong. Prints the ratio of the two.
-#include <benchmark/benchmark.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <map>
@@ -9,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_support.h"
 #include "exec/host.h"
 #include "host/platform.h"
 #include "libraries/zarn5/ipc.h"
@@ -82,30 +81,14 @@ void BM_CondVarPingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_CondVarPingPong)->UseRealTime();
 
-// Keeps the time per iteration of every run so the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns_per_iteration;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.iterations > 0) ns_per_iteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // With --benchmark_repetitions the median stands for the runs.
-    auto time_of = [&](const std::string& name) {
-        auto median = reporter.ns_per_iteration.find(name + "_median");
-        return median != reporter.ns_per_iteration.end() ? median->second : reporter.ns_per_iteration[name];
-    };
-    double ipc = time_of("BM_IpcCommandRoundTrip/real_time");
-    double cv = time_of("BM_CondVarPingPong/real_time");
+    double ipc = reporter.seconds("BM_IpcCommandRoundTrip/real_time");
+    double cv = reporter.seconds("BM_CondVarPingPong/real_time");
     if (ipc > 0 && cv > 0) std::printf("IPC_Command round trip / condition-variable ping-pong: %.2f\n", ipc / cv);
     benchmark::Shutdown();
     return 0;

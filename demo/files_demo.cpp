@@ -19,7 +19,7 @@ void files_demo() {
 
     APTR in = L_OpenBuf(name, MODE_OLDFILE, 4096);
     char line[80];
-    while (in && L_ReadBufLine(in, line, sizeof(line)) > 0) std::printf("  read back: \"%s\"\n", line);
+    while (in && L_ReadBufLine(in, line, sizeof(line) - 1) > 0) std::printf("  read back: \"%s\"\n", line);
     if (in) L_CloseBuf(in);
 
     char tmpl[] = "NAME/A,SIZE/N,QUIET/S";

@@ -1,4 +1,6 @@
 // Rectangles of true-colour pixels in and out of rast ports, and the mode and bitmap attributes.
+#include <cstring>
+
 #include "../graphics/gfx_private.h"
 
 using namespace gfx;
@@ -57,6 +59,35 @@ ULONG forEachPixel(RastPort* rp, LONG x0, LONG y0, LONG w, LONG h, Fn fn) {
     return done;
 }
 
+// Colour rectangles into a true-colour bitmap go a clipped row at a time; 0 when the port is
+// not of that kind (the caller then goes pixel by pixel).
+ULONG writeTrueColourRows(const UBYTE* base, LONG srcX, LONG srcY, ULONG srcMod, RastPort* rp, LONG x0, LONG y0,
+                          LONG w, LONG h, UBYTE srcFormat) {
+    if (!rp || w <= 0 || h <= 0 || srcFormat == RECTFMT_LUT8 || srcFormat == RECTFMT_GREY8) return 0;
+    if (rp->Layer || !isTrueColor(rp->BitMap) || hostOf(rp->BitMap)->pixfmt == PIXFMT_LUT8) return 0;
+    Targets t(rp);
+    const ULONG bpp = formatBytes(srcFormat);
+    ULONG done = 0;
+    for (const Target& tg : t.list()) {
+        Box b = intersect({x0 + tg.dx, y0 + tg.dy, x0 + tg.dx + w - 1, y0 + tg.dy + h - 1}, tg.clip);
+        if (b.empty()) continue;
+        HostBitMap* host = hostOf(tg.bm);
+        const size_t n = (size_t)(b.x1 - b.x0 + 1);
+        for (LONG y = b.y0; y <= b.y1; ++y) {
+            const UBYTE* from = base + (size_t)(srcY + y - tg.dy - y0) * srcMod + (size_t)(srcX + b.x0 - tg.dx - x0) * bpp;
+            UBYTE* to = pixelAt(host, b.x0, y);
+            if (srcFormat == RECTFMT_RGB && host->pixfmt == PIXFMT_RGB24) {
+                memcpy(to, from, n * 3);
+            } else {
+                for (size_t i = 0; i < n; ++i, from += bpp, to += host->bytesPerPixel)
+                    packPixel(host->pixfmt, loadRect(srcFormat, from), to);
+            }
+            done += (ULONG)n;
+        }
+    }
+    return done;
+}
+
 }  // namespace
 
 ULONG GetCyberMapAttr(const BitMap* bm, ULONG attribute) {
@@ -109,6 +140,8 @@ ULONG WritePixelArray(CONST_APTR srcRect, UWORD srcX, UWORD srcY, UWORD srcMod, 
     if (!srcRect || !validFormat(srcFormat)) return 0;
     ULONG bpp = formatBytes(srcFormat);
     auto* base = (const UBYTE*)srcRect;
+    if (ULONG done = writeTrueColourRows(base, srcX, srcY, srcMod, rp, destX, destY, width, height, srcFormat))
+        return done;
     UBYTE mask = rp ? rp->Mask : 0xFF;
     return forEachPixel(rp, destX, destY, width, height, [&](BitMap* bm, LONG x, LONG y, LONG rx, LONG ry) {
         const UBYTE* at = base + (size_t)(srcY + ry) * srcMod + (size_t)(srcX + rx) * bpp;

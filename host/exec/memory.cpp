@@ -4,9 +4,11 @@
 // under Forbid, whenever an allocation fails, whether the failure is real or injected by a knob.
 //
 // Pools carve blocks up to their threshold out of puddles (pool_arena.h); only the puddles are
-// registered, and TypeOfMem and FreePooled find the puddle that holds an address. Larger pooled
-// blocks are allocations of their own. Under AddressSanitizer every pooled block is its own
-// allocation, so that an overrun from one block into the next is still seen.
+// registered, so that TypeOfMem finds the puddle that holds an address; FreePooled finds it in
+// its pool's own arena. Carved blocks are counted by their pool, and the allocation counters add
+// up every pool's. Larger pooled blocks are allocations of their own. Under AddressSanitizer
+// every pooled block is its own allocation, so that an overrun from one block into the next is
+// still seen.
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -61,7 +63,38 @@ struct HostPool {
     std::unordered_set<Key> blocks;  // the blocks allocated on their own
     PoolArena arena;
     bool deleting = false;
+    HostPool* prevPool = nullptr;  // in the list of every pool, under g_poolsLock
+    HostPool* nextPool = nullptr;
 };
+
+// Every pool, so that the counters can add up the blocks the pools carved.
+exec_private::SpinLock g_poolsLock;
+HostPool* g_pools = nullptr;
+
+void linkPool(HostPool* p) {
+    std::lock_guard<exec_private::SpinLock> lock(g_poolsLock);
+    p->nextPool = g_pools;
+    if (g_pools) g_pools->prevPool = p;
+    g_pools = p;
+}
+
+void unlinkPool(HostPool* p) {
+    std::lock_guard<exec_private::SpinLock> lock(g_poolsLock);
+    if (p->prevPool) p->prevPool->nextPool = p->nextPool;
+    else g_pools = p->nextPool;
+    if (p->nextPool) p->nextPool->prevPool = p->prevPool;
+}
+
+// The bytes or blocks live in every pool's puddles.
+size_t carvedTotal(bool bytes) {
+    size_t total = 0;
+    std::lock_guard<exec_private::SpinLock> lock(g_poolsLock);
+    for (HostPool* p = g_pools; p; p = p->nextPool) {
+        std::lock_guard<exec_private::SpinLock> poolLock(p->lock);
+        total += bytes ? p->arena.liveBytes() : p->arena.liveBlocks();
+    }
+    return total;
+}
 
 HostPool* poolOf(Key k) { return static_cast<HostPool*>(addressOf(k)); }
 
@@ -372,6 +405,7 @@ APTR CreatePool(ULONG flags, ULONG puddleSize, ULONG threshSize) {
         HostPool* pool = new (std::nothrow) HostPool(flags, puddleSize, threshSize);
         if (!pool) return nullptr;
         registerBlock(pool, Block{sizeof(HostPool), flags, Kind::Pool, true, 0});
+        linkPool(pool);
         return pool;
     });
     return handle;
@@ -384,18 +418,15 @@ void DeletePool(APTR pool) {
         reportBadFree("DeletePool", pool, 0);
         return;
     }
+    unlinkPool(p);
     std::unordered_set<Key> blocks;
     Puddle* puddles = nullptr;
-    size_t carvedBytes = 0, carvedBlocks = 0;
     {
         std::lock_guard<exec_private::SpinLock> lock(p->lock);
         p->deleting = true;
         blocks.swap(p->blocks);
-        carvedBytes = p->arena.liveBytes();
-        carvedBlocks = p->arena.liveBlocks();
         puddles = p->arena.release();
     }
-    countBlocks(carvedBytes, carvedBlocks, false);
     exec_private::accountPoolDeleted(p);
     for (Puddle* next = nullptr; puddles; puddles = next) {
         next = puddles->next;
@@ -423,16 +454,24 @@ void DeletePool(APTR pool) {
 
 namespace {
 
-// A new puddle is registered before the pool's lock is taken: TypeOfMem and FreePooled take a
-// shard's lock and then the pool's, never the other way round.
+// A new puddle is registered before the pool's lock is taken: TypeOfMem takes a shard's lock
+// and then the pool's, never the other way round.
 APTR carveWithNewPuddle(HostPool* p, ULONG size) {
-    size_t bytes = p->arena.puddleBytes();
+    size_t bytes;
+    {
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        bytes = p->arena.puddleBytes();
+    }
     auto* puddle = static_cast<Puddle*>(std::malloc(bytes));
     if (!puddle) return nullptr;
     registerBlock(puddle, Block{static_cast<ULONG>(bytes), p->flags, Kind::Puddle, false, keyOf(p)});
-    std::lock_guard<exec_private::SpinLock> lock(p->lock);
-    p->arena.addPuddle(puddle);
-    return p->arena.take(size);
+    {
+        std::lock_guard<exec_private::SpinLock> lock(p->lock);
+        if (p->arena.addPuddle(puddle, bytes)) return p->arena.take(size);
+    }
+    unregister(puddle, Kind::Puddle, 0, false, nullptr);
+    std::free(puddle);
+    return nullptr;
 }
 
 APTR carve(HostPool* p, ULONG size) {
@@ -442,7 +481,6 @@ APTR carve(HostPool* p, ULONG size) {
         block = p->arena.take(size);
     }
     if (!block && !(block = carveWithNewPuddle(p, size))) return nullptr;
-    countBlocks(size, 1, true);
     exec_private::accountAllocated(block, size, p);
     // A reused block holds what its last user left there.
     if (p->flags & MEMF_CLEAR) std::memset(block, 0, size);
@@ -452,20 +490,12 @@ APTR carve(HostPool* p, ULONG size) {
 // Gives a carved block back; false when `memory` is not a live block of `size` in one of `p`'s
 // puddles.
 bool giveBackCarved(HostPool* p, APTR memory, ULONG size) {
-    GiveBack verdict = GiveBack::NotABlock;
-    bool deleting = false;
-    bool inPuddle = visitContaining(reinterpret_cast<uintptr_t>(memory), [&](uintptr_t start, const Block& b) {
-        if (b.kind != Kind::Puddle || b.pool != keyOf(p)) return false;
-        std::lock_guard<exec_private::SpinLock> lock(p->lock);
-        // A pool being deleted frees the block with the rest.
-        deleting = p->deleting;
-        verdict = deleting ? GiveBack::Done : p->arena.give(reinterpret_cast<Puddle*>(start), memory, size);
-        // Before the pool's lock goes: then the block may be carved again by another task.
-        if (verdict == GiveBack::Done && !deleting) exec_private::accountFreed(memory);
-        return true;
-    });
-    if (!inPuddle || verdict != GiveBack::Done) return false;
-    if (!deleting) countBlocks(size, 1, false);  // DeletePool has counted it already
+    std::lock_guard<exec_private::SpinLock> lock(p->lock);
+    // A pool being deleted frees the block with the rest.
+    if (p->deleting) return true;
+    if (p->arena.give(memory, size) != GiveBack::Done) return false;
+    // Before the pool's lock goes: then the block may be carved again by another task.
+    exec_private::accountFreed(memory);
     return true;
 }
 
@@ -579,6 +609,6 @@ LONG host_low_memory(ULONG requestSize, ULONG flags) {
     return combined;
 }
 
-size_t host_allocated_bytes() { return g_countedBytes.load(); }
+size_t host_allocated_bytes() { return g_countedBytes.load() + carvedTotal(true); }
 
-size_t host_allocated_blocks() { return g_countedBlocks.load(); }
+size_t host_allocated_blocks() { return g_countedBlocks.load() + carvedTotal(false); }

@@ -1,6 +1,8 @@
 #include "pool_arena.h"
 
 #include <algorithm>
+#include <functional>
+#include <new>
 
 namespace exec_private {
 
@@ -22,6 +24,7 @@ UBYTE* blocksOf(const Puddle* puddle) {
 // pool's own blocks.
 constexpr ULONG kMostCarved = 256u << 10;
 constexpr size_t kMostPuddle = 4u << 20;
+constexpr size_t kGrownPuddle = 32u << 10;
 
 }  // namespace
 
@@ -29,6 +32,7 @@ PoolArena::PoolArena(ULONG largest, ULONG puddleSize) : largest_(std::min(larges
     size_t wanted = std::min<size_t>(puddleSize, kMostPuddle);
     wanted = (wanted + kGrain - 1) / kGrain * kGrain;
     capacity_ = std::max<size_t>(wanted, largest_ ? spanOf(largest_) : 0);
+    next_ = capacity_;
 }
 
 APTR PoolArena::take(ULONG size) {
@@ -61,7 +65,13 @@ void PoolArena::pushFree(Chunk* chunk) {
     free_[slot] = chunk;
 }
 
-void PoolArena::addPuddle(Puddle* puddle) {
+bool PoolArena::addPuddle(Puddle* puddle, size_t bytes) {
+    auto at = std::upper_bound(byAddress_.begin(), byAddress_.end(), puddle, std::less<Puddle*>());
+    try {
+        byAddress_.insert(at, puddle);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     if (Puddle* old = puddles_) {
         size_t left = old->capacity - old->used;
         if (left >= 2 * kGrain) {  // room for a header and a free-list link
@@ -73,14 +83,27 @@ void PoolArena::addPuddle(Puddle* puddle) {
             pushFree(rest);
         }
     }
-    puddle->capacity = capacity_;
+    puddle->capacity = bytes - sizeof(Puddle);
     puddle->used = 0;
     puddle->next = puddles_;
     puddles_ = puddle;
+    next_ = std::max(next_, std::min(2 * next_, std::max(capacity_, kGrownPuddle)));
+    return true;
 }
 
-GiveBack PoolArena::give(Puddle* puddle, APTR memory, ULONG size) {
+Puddle* PoolArena::puddleHolding(uintptr_t address) const {
+    auto after = std::upper_bound(byAddress_.begin(), byAddress_.end(), address,
+                                  [](uintptr_t a, const Puddle* p) { return a < reinterpret_cast<uintptr_t>(p); });
+    if (after == byAddress_.begin()) return nullptr;
+    Puddle* puddle = *(after - 1);
+    auto start = reinterpret_cast<uintptr_t>(blocksOf(puddle));
+    return address >= start && address < start + puddle->capacity ? puddle : nullptr;
+}
+
+GiveBack PoolArena::give(APTR memory, ULONG size) {
     auto address = reinterpret_cast<uintptr_t>(memory);
+    Puddle* puddle = puddleHolding(address);
+    if (!puddle) return GiveBack::NotABlock;
     auto start = reinterpret_cast<uintptr_t>(blocksOf(puddle));
     if (address < start + sizeof(Chunk) || (address - start) % kGrain != 0 || address - start > puddle->used)
         return GiveBack::NotABlock;
@@ -112,6 +135,8 @@ bool PoolArena::inLiveBlock(const Puddle* puddle, uintptr_t address) const {
 Puddle* PoolArena::release() {
     Puddle* all = puddles_;
     puddles_ = nullptr;
+    byAddress_.clear();
+    byAddress_.shrink_to_fit();
     free_.clear();
     free_.shrink_to_fit();
     liveBytes_ = liveBlocks_ = 0;

@@ -6,6 +6,11 @@
 // to 16) is a multiple of 16, so a puddle can be walked from its start and every caller address
 // is 16-byte aligned like malloc's. A freed block goes onto the free list of its span and is
 // handed out again only for a request of the same span.
+//
+// The first puddle has the size the pool was made with; each later one is twice the last, up to
+// kGrownPuddle (or the pool's own size when that is larger), so a pool that holds many blocks
+// has few puddles. The arena keeps its puddles in address order, so that a block given back is
+// found in its puddle without asking exec's registry.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -39,17 +44,20 @@ public:
     PoolArena(ULONG largest, ULONG puddleSize);
 
     ULONG largest() const { return largest_; }
-    // Bytes to allocate for a new puddle (its record included).
-    size_t puddleBytes() const { return sizeof(Puddle) + capacity_; }
+    // Bytes to allocate for the next puddle (its record included).
+    size_t puddleBytes() const { return sizeof(Puddle) + next_; }
 
     // A block from the free list of its span or from the newest puddle; nullptr when a new
     // puddle is needed. `size` is 1..largest().
     APTR take(ULONG size);
-    // Makes a fresh puddle the one blocks are carved from; what is left of the previous one
-    // becomes a free block.
-    void addPuddle(Puddle* puddle);
-    // Gives a block of `puddle` back for reuse after checking it is a live block of `size` bytes.
-    GiveBack give(Puddle* puddle, APTR memory, ULONG size);
+    // Makes a fresh puddle of `bytes` (as puddleBytes() said) the one blocks are carved from;
+    // what is left of the previous one becomes a free block. False when it cannot be recorded
+    // (the puddle is then not the arena's).
+    bool addPuddle(Puddle* puddle, size_t bytes);
+    // The puddle whose blocks span `address`, or nullptr.
+    Puddle* puddleHolding(uintptr_t address) const;
+    // Gives a block back for reuse after checking it is a live block of `size` bytes.
+    GiveBack give(APTR memory, ULONG size);
     // Whether `address` lies within the caller's bytes of a live block of `puddle`.
     bool inLiveBlock(const Puddle* puddle, uintptr_t address) const;
     // Hands over every puddle (for freeing) and forgets every block.
@@ -63,8 +71,10 @@ private:
     void pushFree(Chunk* chunk);
 
     ULONG largest_;
-    size_t capacity_;
+    size_t capacity_;            // of the first puddle
+    size_t next_;                // of the next puddle
     Puddle* puddles_ = nullptr;  // the newest first; blocks are carved from the newest
+    std::vector<Puddle*> byAddress_;
     std::vector<Chunk*> free_;   // by span / 16; the next free chunk is kept in the caller's bytes
     size_t liveBytes_ = 0;
     size_t liveBlocks_ = 0;

@@ -8,6 +8,11 @@
 #include "libraries/zarn5/args.h"
 #include "libraries/zarn5/entries.h"
 
+// Parses args as DOS ReadArgs() would parse a command line, into a FuncArgs record: the parsed
+// values, and the arguments with their numbers and switches in FA_Arguments.
+// tmpl: the template; args: the argument text.
+// Returns the record, or NULL when the text does not fit the template, for an empty template or
+// text, or without memory.
 FuncArgs* L_ParseArgs(char* tmpl, char* args) {
     if (!tmpl || !*tmpl || !args || !*args) return nullptr;
     LONG count = 1;
@@ -45,6 +50,8 @@ FuncArgs* L_ParseArgs(char* tmpl, char* args) {
     return fa;
 }
 
+// Frees the record and its parse.
+// args: the record (NULL is ignored).
 void L_DisposeArgs(FuncArgs* args) {
     if (!args) return;
     for (WORD i = 0; i < args->FA_Count; i++)

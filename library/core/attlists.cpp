@@ -121,6 +121,11 @@ bool place_node(Att_List* list, Att_Node* node, ULONG flags) {
 
 }  // namespace
 
+// Allocates an empty list of named nodes with a lock of its own.
+// flags: ATTLIST_LOCKED (Att_NewNode(), Att_RemNode() and LockAttList() use the lock),
+// ATTLIST_POOLED (nodes come from a memory handle of the list's own; without memory for the handle
+// the list allocates plainly).
+// Returns the list, or NULL.
 extern "C" Att_List* L_Att_NewList(ULONG flags) {
     Att_List* list = (Att_List*)AllocVec(sizeof(Att_List), MEMF_CLEAR);
     if (!list) return nullptr;
@@ -134,6 +139,12 @@ extern "C" Att_List* L_Att_NewList(ULONG flags) {
     return list;
 }
 
+// Add a node to an attribute list.
+// list: the list (NULL gives NULL); name: the name, copied (may be NULL); data: the caller's data
+// word (may carry a pointer); flags: ATTNODE_ALPHA (name order, case ignored), ATTNODE_NUMERIC
+// (order of the names' decimal values), ATTNODE_PRIORITY (by the low byte of data), ATTNODE_UNIQUE
+// (no two nodes with the same key; alone it replaces a node of the same name).
+// Returns the new node, or NULL without memory or when ATTNODE_UNIQUE refuses it.
 extern "C" Att_Node* L_Att_NewNode(Att_List* list, char* name, IPTR data, ULONG flags) {
     if (!list) return nullptr;
     lock_exclusive(list);
@@ -157,6 +168,8 @@ extern "C" Att_Node* L_Att_NewNode(Att_List* list, char* name, IPTR data, ULONG 
     return node;
 }
 
+// Unlinks the node and frees it and its name.
+// node: the node (NULL is ignored).
 extern "C" void L_Att_RemNode(Att_Node* node) {
     if (!node) return;
     Att_List* list = node->list;
@@ -166,6 +179,10 @@ extern "C" void L_Att_RemNode(Att_Node* node) {
     unlock(list);
 }
 
+// Moves node (linked or not) in front of before. Nothing happens without before, when before is
+// not linked, or for a move in front of itself.
+// list: the list the node then belongs to; node: the node to move; before: the node to put it in
+// front of.
 extern "C" void L_Att_PosNode(Att_List* list, Att_Node* node, Att_Node* before) {
     if (!list || !node || !before || !before->node.ln_Pred || node == before) return;
     if (node->node.ln_Pred) Remove(&node->node);
@@ -173,6 +190,10 @@ extern "C" void L_Att_PosNode(Att_List* list, Att_Node* node, Att_Node* before) 
     node->list = list;
 }
 
+// Frees every node and, unless ATTREM_KEEPLIST, the list itself.
+// list: the list (NULL is ignored); flags: ATTREM_FREEDATA (free each node's data too: with
+// FreeVec(), or with FreeMemH() when ATTREM_DATAMEMH is also given), ATTREM_KEEPLIST (empty the
+// list and keep it usable).
 extern "C" void L_Att_RemList(Att_List* list, LONG flags) {
     if (!list) return;
     bool free_data = (flags & ATTREM_FREEDATA) != 0;
@@ -199,6 +220,9 @@ extern "C" void L_Att_RemList(Att_List* list, LONG flags) {
     FreeVec(list);
 }
 
+// Counts nodes from 0 at the head.
+// list: the list; number: the position.
+// Returns the node, or NULL for a negative or too high number.
 extern "C" Att_Node* L_Att_FindNode(Att_List* list, LONG number) {
     if (!list || number < 0) return nullptr;
     Node* n = first_node(&list->list);
@@ -206,6 +230,9 @@ extern "C" Att_Node* L_Att_FindNode(Att_List* list, LONG number) {
     return is_end(n) ? nullptr : (Att_Node*)n;
 }
 
+// Finds the first node with that name, case ignored.
+// list: the list; name: the name.
+// Returns its position from 0, or -1.
 extern "C" LONG L_Att_NodeNumber(Att_List* list, char* name) {
     if (!list || !name) return -1;
     LONG pos = 0;
@@ -214,6 +241,9 @@ extern "C" LONG L_Att_NodeNumber(Att_List* list, char* name) {
     return -1;
 }
 
+// Searches the list for a node whose data equals data.
+// list: the list; data: the data word.
+// Returns the node, or NULL.
 extern "C" Att_Node* L_Att_FindNodeData(Att_List* list, IPTR data) {
     if (!list) return nullptr;
     for (Node* n = first_node(&list->list); !is_end(n); n = n->ln_Succ)
@@ -221,6 +251,9 @@ extern "C" Att_Node* L_Att_FindNodeData(Att_List* list, IPTR data) {
     return nullptr;
 }
 
+// As Att_FindNodeData(), giving the position.
+// list: the list; data: the data word.
+// Returns the position from 0, or -1.
 extern "C" LONG L_Att_NodeDataNumber(Att_List* list, IPTR data) {
     if (!list) return -1;
     LONG pos = 0;
@@ -229,11 +262,17 @@ extern "C" LONG L_Att_NodeDataNumber(Att_List* list, IPTR data) {
     return -1;
 }
 
+// As Att_FindNode(), giving the node's name.
+// list: the list; number: the position.
+// Returns the name, or NULL.
 extern "C" char* L_Att_NodeName(Att_List* list, LONG number) {
     Att_Node* node = L_Att_FindNode(list, number);
     return node ? node->node.ln_Name : nullptr;
 }
 
+// Counts the nodes.
+// list: the list.
+// Returns the number of nodes, 0 for NULL.
 extern "C" LONG L_Att_NodeCount(Att_List* list) {
     if (!list) return 0;
     LONG count = 0;
@@ -241,6 +280,8 @@ extern "C" LONG L_Att_NodeCount(Att_List* list) {
     return count;
 }
 
+// Gives the node a copy of name in place of its old one (a node may be given its own name).
+// node: the node; name: the new name, or NULL.
 extern "C" void L_Att_ChangeNodeName(Att_Node* node, char* name) {
     if (!node) return;
     // Copy before freeing: the new name may be the old one.
@@ -249,6 +290,9 @@ extern "C" void L_Att_ChangeNodeName(Att_Node* node, char* name) {
     node->node.ln_Name = copy;
 }
 
+// Counts the nodes in front of node.
+// list: the list; node: the node.
+// Returns its position from 0, or -1 when it is not in the list.
 extern "C" LONG L_Att_FindNodeNumber(Att_List* list, Att_Node* node) {
     if (!list || !node) return -1;
     LONG pos = 0;
@@ -257,6 +301,9 @@ extern "C" LONG L_Att_FindNodeNumber(Att_List* list, Att_Node* node) {
     return -1;
 }
 
+// Inserts node into an exec list in front of the first node whose name does not sort before its
+// own, case ignored; at the end when there is none.
+// list: the exec list; node: the node.
 extern "C" void L_AddSorted(List* list, Node* node) {
     if (!list || !node) return;
     for (Node* n = first_node(list); !is_end(n); n = n->ln_Succ) {
@@ -268,6 +315,10 @@ extern "C" void L_AddSorted(List* list, Node* node) {
     AddTail(list, node);
 }
 
+// Searches an exec list for a node whose name equals name, case ignored; a node's name that goes
+// on after name with a tab or a 0x07 character also matches.
+// list: the list; name: the name (NULL gives NULL).
+// Returns the node, or NULL.
 extern "C" Node* L_FindNameI(List* list, char* name) {
     if (!list || !name) return nullptr;
     size_t len = std::strlen(name);
@@ -280,6 +331,8 @@ extern "C" Node* L_FindNameI(List* list, char* name) {
     return nullptr;
 }
 
+// Exchanges the places of swap1 and swap2.
+// list: the list; swap1: one node; swap2: the other.
 extern "C" void L_SwapListNodes(List* list, Node* swap1, Node* swap2) {
     if (!list || !swap1 || !swap2 || swap1 == swap2) return;
     if (swap1->ln_Succ == swap2) {
@@ -297,8 +350,12 @@ extern "C" void L_SwapListNodes(List* list, Node* swap1, Node* swap2) {
     }
 }
 
+// Takes the list's lock, for a list made with ATTLIST_LOCKED; other lists are not locked.
+// list: the list; exclusive: TRUE for exclusive, FALSE for shared.
 extern "C" void L_LockAttList(Att_List* list, BOOL exclusive) {
     if (locked(list)) L_GetSemaphore(&list->lock, exclusive ? SEMF_EXCLUSIVE : SEMF_SHARED, nullptr);
 }
 
+// Releases the lock taken by LockAttList().
+// list: the list.
 extern "C" void L_UnlockAttList(Att_List* list) { unlock(list); }

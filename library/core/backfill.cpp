@@ -6,6 +6,9 @@
 #include "core/libdata.h"
 #include "libraries/zarn5/entries.h"
 
+// Stores the hook and the screen variable it serves; the first hook set stays until it is cleared
+// with NULL.
+// hook: the hook, or NULL to clear it; screen: a variable naming the screen it serves, or NULL.
 extern "C" void L_SetReqBackFill(Hook* hook, Screen** screen) {
     LibData* data = zarn_libdata();
     if (!data) return;
@@ -18,6 +21,9 @@ extern "C" void L_SetReqBackFill(Hook* hook, Screen** screen) {
     ReleaseSemaphore(&data->backfill_lock);
 }
 
+// Takes the back-fill lock shared and returns the hook when it serves screen.
+// screen: the screen, or NULL for any.
+// Returns the hook with the lock held, or NULL (and no lock).
 extern "C" Hook* L_LockReqBackFill(Screen* screen) {
     LibData* data = zarn_libdata();
     if (!data) return nullptr;
@@ -29,6 +35,7 @@ extern "C" Hook* L_LockReqBackFill(Screen* screen) {
     return nullptr;
 }
 
+// Pairs each successful LockReqBackFill().
 extern "C" void L_UnlockReqBackFill() {
     LibData* data = zarn_libdata();
     if (data) ReleaseSemaphore(&data->backfill_lock);

@@ -69,6 +69,11 @@ LONG dos_seek(BufFile* f, LONG offset, LONG mode, LONG cur) {
 }
 }  // namespace
 
+// Opens a DOS file with a buffer of buffer_size bytes in front of it; with a size of 0 or below,
+// or without memory for the buffer, the file is used unbuffered.
+// name: the file; mode: MODE_OLDFILE, MODE_NEWFILE or MODE_READWRITE; buffer_size: the buffer's
+// size.
+// Returns the handle, or NULL.
 APTR L_OpenBuf(char* name, LONG mode, LONG buffer_size) {
     auto* f = (BufFile*)AllocVec(sizeof(BufFile), MEMF_CLEAR);
     if (!f) return nullptr;
@@ -85,6 +90,10 @@ APTR L_OpenBuf(char* name, LONG mode, LONG buffer_size) {
     return f;
 }
 
+// Passes pending written data to DOS; for a file being read, gives back the bytes read ahead (the
+// DOS position becomes the logical one).
+// file: the handle.
+// Returns the bytes passed to DOS (0 when nothing was pending), or -1.
 LONG L_FlushBuf(APTR file) {
     auto* f = (BufFile*)file;
     if (!f) return -1;
@@ -96,6 +105,10 @@ LONG L_FlushBuf(APTR file) {
     return give_back_read_ahead(f) < 0 ? -1 : 0;
 }
 
+// Flushes what is pending, closes the file and frees the handle.
+// file: the handle, or NULL.
+// Returns the final flush's result; 0 for NULL. A failed write or close is reported as a negative
+// result.
 LONG L_CloseBuf(APTR file) {
     auto* f = (BufFile*)file;
     if (!f) return 0;
@@ -107,6 +120,9 @@ LONG L_CloseBuf(APTR file) {
     return result;
 }
 
+// Reads up to size bytes through the buffer.
+// file: the handle; data: the buffer; size: the number of bytes.
+// Returns the bytes read, 0 at the end of the file, -1 on error or for a negative size.
 LONG L_ReadBuf(APTR file, char* data, LONG size) {
     auto* f = (BufFile*)file;
     if (!f || size < 0) return -1;
@@ -149,6 +165,10 @@ LONG L_ReadBuf(APTR file, char* data, LONG size) {
     return got + take;
 }
 
+// Writes size bytes through the buffer.
+// file: the handle; data: the data; size: the number of bytes; -1 for the length of the NUL-
+// terminated data.
+// Returns size on success, or a negative DOS result.
 LONG L_WriteBuf(APTR file, char* data, LONG size) {
     auto* f = (BufFile*)file;
     if (!f || !data) return -1;
@@ -174,6 +194,9 @@ LONG L_WriteBuf(APTR file, char* data, LONG size) {
     return flushed < 0 ? flushed : size;
 }
 
+// Moves the logical position, within the buffer when it can.
+// file: the handle; offset: the offset; mode: OFFSET_BEGINNING, OFFSET_CURRENT or OFFSET_END.
+// Returns the logical position before the seek, or -1.
 LONG L_SeekBuf(APTR file, LONG offset, LONG mode) {
     auto* f = (BufFile*)file;
     if (!f) return -1;
@@ -210,17 +233,27 @@ LONG L_SeekBuf(APTR file, LONG offset, LONG mode) {
     return result;
 }
 
+// Runs ExamineFH() on the underlying file.
+// file: the handle; fib: the information block to fill.
+// Returns ExamineFH()'s result.
 LONG L_ExamineBuf(APTR file, struct FileInfoBlock* fib) {
     auto* f = (BufFile*)file;
     if (!f) return DOSFALSE;
     return ExamineFH(f->file, fib);
 }
 
+// Gives the handle the buffered file reads and writes through.
+// file: the buffered file.
+// Returns the DOS file handle.
 BPTR L_FHFromBuf(APTR file) {
     auto* f = (BufFile*)file;
     return f ? f->file : 0;
 }
 
+// Reads up to a newline (not stored) or size characters, and terminates them.
+// file: the buffered file; data: the buffer, of size + 1 bytes; size: the most characters to read.
+// Returns the length read (size when the line was longer), -1 at the end of the file or for bad
+// arguments.
 LONG L_ReadBufLine(APTR file, char* data, LONG size) {
     if (!file || !data || size <= 0) return -1;
     data[0] = 0;

@@ -28,6 +28,8 @@ UWORD busydata20[2 + 16 * 2 + 2] = {
 
 }  // namespace
 
+// Gives the window the system's busy (wait) pointer.
+// wind: the window (NULL is ignored).
 extern "C" void L_SetBusyPointer(Window* wind) {
     if (!wind || !IntuitionBase) return;
     if (IntuitionBase->lib_Version >= kSystemPointerVersion)

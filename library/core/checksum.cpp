@@ -39,6 +39,11 @@ private:
 
 }  // namespace
 
+// Adds the file's big-endian 32-bit words modulo 2^32 (a trailing partial word is ignored),
+// skipping the words after the first skip_marker until two words holding its complement; returns
+// the negated sum.
+// filename: the file; skip_marker: the word that opens the skipped region.
+// Returns the checksum, 0 when the file cannot be opened.
 extern "C" ULONG L_ChecksumFile(char* filename, ULONG skip_marker) {
     if (!filename) return 0;
     APTR file = L_OpenBuf(filename, MODE_OLDFILE, kBufferSize);

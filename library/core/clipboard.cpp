@@ -54,6 +54,9 @@ bool drain(ClipHandle* clip) {
 }
 }  // namespace
 
+// Opens clipboard.device on unit.
+// unit: the unit number.
+// Returns the handle, or NULL.
 ClipHandle* L_OpenClipBoard(ULONG unit) {
     auto* clip = (ClipHandle*)AllocVec(sizeof(ClipHandle), MEMF_CLEAR | MEMF_PUBLIC);
     if (!clip) return nullptr;
@@ -66,6 +69,8 @@ ClipHandle* L_OpenClipBoard(ULONG unit) {
     return clip;
 }
 
+// Closes the device and frees the handle.
+// clip: the handle (NULL is ignored).
 void L_CloseClipBoard(ClipHandle* clip) {
     if (!clip) return;
     if (clip->clip_Req && clip->clip_Req->io_Device) {
@@ -80,6 +85,10 @@ void L_CloseClipBoard(ClipHandle* clip) {
     FreeVec(clip);
 }
 
+// Writes the text as an FTXT clip with one CHRS chunk.
+// clip: the handle; string: the text; length: its length; -1 for a NUL-terminated text.
+// Returns TRUE; FALSE for a NULL handle, a negative length, or when the device did not take the
+// whole clip (the previous clip then stays).
 BOOL L_WriteClipString(ClipHandle* clip, char* string, LONG length) {
     if (!clip) return FALSE;
     if (length == -1) length = string ? (LONG)strlen(string) : 0;
@@ -104,6 +113,10 @@ BOOL L_WriteClipString(ClipHandle* clip, char* string, LONG length) {
     return TRUE;
 }
 
+// Reads the text of an FTXT clip whose first chunk is CHRS (as WriteClipString() writes it) into
+// string, terminated, at most length - 1 characters; other clips give no text.
+// clip: the handle; string: the buffer; length: the buffer's size.
+// Returns the length of the text read, 0 when the clip holds none.
 LONG L_ReadClipString(ClipHandle* clip, char* string, LONG length) {
     if (!clip || !string || length < 1) return 0;
     clip->clip_Header[0] = 0;

@@ -42,10 +42,17 @@ void append(char* str, const char* tail) { strcat(str, tail); }
 
 }  // namespace
 
+// Writes num in decimal with sep between groups of three digits when sep is not 0; 0 gives "0".
+// num: the number; str: the buffer (at least 14 bytes with a separator); sep: the thousands
+// separator, 0 for none.
 void L_ItoaU(ULONG num, char* str, char sep) {
     if (str) write_unsigned(num, str, sep);
 }
 
+// Writes num in decimal, '-' first for a negative number, with sep between groups of three digits
+// when sep is not 0 (1234567 with ',' gives 1,234,567).
+// num: the number; str: the buffer (at least 15 bytes with a separator); sep: the thousands
+// separator, 0 for none.
 void L_Itoa(LONG num, char* str, char sep) {
     if (!str) return;
     if (num < 0) {
@@ -56,6 +63,9 @@ void L_Itoa(LONG num, char* str, char sep) {
     write_unsigned((ULONG)num, str, sep);
 }
 
+// Writes num with the letters A (for 0) to Z, most significant first: 1 gives B, 26 gives BA. 0
+// gives the text "0".
+// num: the number; str: the buffer (at least 8 bytes).
 void L_Ito26(ULONG num, char* str) {
     if (!str) return;
     if (num == 0) {
@@ -72,6 +82,11 @@ void L_Ito26(ULONG num, char* str) {
     *str = '\0';
 }
 
+// Writes bytes / div with its whole part grouped by sep and, when places is 1 or 2, the fraction
+// rounded to that many places after the locale's decimal point. A fraction that comes out as zeros
+// is not shown; div 0 gives "0".
+// string: the buffer; bytes: the dividend; div: the divisor; places: decimal places, 0 for none;
+// sep: thousands separator, 0 for none.
 void L_DivideToString(char* string, ULONG bytes, ULONG div, short places, char sep) {
     if (!string) return;
     if (div == 0) {
@@ -99,6 +114,11 @@ void L_DivideToString(char* string, ULONG bytes, ULONG div, short places, char s
     append(string, fraction);
 }
 
+// Writes bytes as "0K" for 0, the number and "b" below 1024, whole K up to 4096K, then megabytes
+// or gigabytes with places decimals ("4M", "1.5G"); a fraction of zeros is not shown.
+// bytes: the count; string: the buffer (at least 16 bytes); places: decimals of the M and G forms
+// (0 to 2; more shows the two there are); sep: thousands separator of the whole part ("4,096K"
+// with ','), 0 for none.
 void L_BytesToString(ULONG bytes, char* string, short places, char sep) {
     if (!string) return;
     if (bytes == 0) {
@@ -123,6 +143,10 @@ void L_BytesToString(ULONG bytes, char* string, short places, char sep) {
     }
 }
 
+// Divides num by div and stores the remainder.
+// num: the dividend; div: the divisor; 0 gives the quotient 0xFFFFFFFF and the remainder num; rem:
+// receives num % div (may be NULL).
+// Returns num / div.
 ULONG L_DivideU(ULONG num, ULONG div, ULONG* rem) {
     if (div == 0) {
         if (rem) *rem = num;
@@ -132,6 +156,10 @@ ULONG L_DivideU(ULONG num, ULONG div, ULONG* rem) {
     return num / div;
 }
 
+// Computes amount * 100 / total; an amount above 1000000 scales both down by 1024 first, so that
+// the product stays within 32 bits (the result is then close, not exact).
+// amount: the part; total: the whole.
+// Returns the percentage; 0 for a total of 0 (also after scaling).
 ULONG L_CalcPercent(ULONG amount, ULONG total) {
     // Large values are scaled down first so that amount * 100 stays within 32 bits.
     if (amount > 1000000) {
@@ -142,6 +170,10 @@ ULONG L_CalcPercent(ULONG amount, ULONG total) {
     return amount * 100 / total;
 }
 
+// Reads the leading hexadecimal digits (0-9, A-F, a-f) of buf, stopping at a NUL, at the first
+// other character or after len digits.
+// buf: the text; len: the most digits to read; 0 or below sets no limit.
+// Returns the value of the digits modulo 2^32, 0 when there are none.
 ULONG L_Atoh(char* buf, short len) {
     if (!buf) return 0;
     ULONG value = 0;
@@ -157,6 +189,11 @@ ULONG L_Atoh(char* buf, short len) {
     return value;
 }
 
+// Appends cat to buf, keeping the text within lim - 1 characters and terminated.
+// buf: the buffer, holding a string; cat: the string to append; lim: the buffer's size; below 1
+// nothing is written (FALSE).
+// Returns TRUE when the joined length is below lim - 1; FALSE when cat was cut, and also on an
+// exact fit (length lim - 1), where all of cat is kept.
 BOOL L_StrConcat(char* buf, char* cat, LONG lim) {
     if (!buf || !cat || lim < 1) return FALSE;
     size_t have = strlen(buf);
@@ -171,12 +208,18 @@ BOOL L_StrConcat(char* buf, char* cat, LONG lim) {
     return FALSE;
 }
 
+// Copies one (cut to lim - 1 characters) into buf, then appends two as StrConcat() does.
+// buf: the buffer; one: the first string; two: the second string; lim: the buffer's size.
+// Returns as StrConcat().
 BOOL L_StrCombine(char* buf, char* one, char* two, LONG lim) {
     if (!buf || lim < 1) return FALSE;
     stccpy(buf, one ? one : "", lim);
     return L_StrConcat(buf, two, lim);
 }
 
+// Copies the characters of the BCPL string (length byte first) into cstr, at most len - 1 of them,
+// and terminates it.
+// bstr: the BCPL string; cstr: the buffer; len: the buffer's size; 0 or below writes only the NUL.
 void L_BtoCStr(BSTR bstr, char* cstr, LONG len) {
     if (!cstr || len < 1) return;  // no room, not even for the NUL
     const UBYTE* bcpl = (const UBYTE*)BADDR(bstr);
@@ -230,6 +273,10 @@ ULONG errno_carry() { return errno == ERANGE ? 1u : 0u; }
 
 }  // namespace
 
+// Steps the generator state shared by all callers and returns the upper 16 bits of its new second
+// word. A limit whose low 16 bits are 0 returns 0 and leaves the state alone.
+// limit: only tested for 0 (its low 16 bits).
+// Returns a 16-bit pseudo-random number; not reduced below limit.
 UWORD L_RandomZarn(ULONG limit) {
     if ((limit & 0xFFFF) == 0) return 0;
     ULONG carry = errno_carry();
@@ -238,6 +285,8 @@ UWORD L_RandomZarn(ULONG limit) {
     return (UWORD)(rand1 >> 16);
 }
 
+// Sets the generator's state to one step from seed and its complement.
+// seed: the seed.
 void L_Seed(ULONG seed) {
     ULONG carry = errno_carry();
     ULONG s0 = seed, s1 = ~seed;

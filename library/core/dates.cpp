@@ -35,6 +35,10 @@ void today(char* date, char* time) {
 }
 }  // namespace
 
+// Reads a date and a time (and a range dash) from string into the two buffers.
+// string: the text; date_buffer: receives the date word; time_buffer: receives the time word;
+// range: receives whether a range follows, or NULL.
+// Returns the place in string after what was parsed.
 char* L_ParseDateStrings(char* string, char* date_buffer, char* time_buffer, LONG* range) {
     if (date_buffer) date_buffer[0] = 0;
     if (time_buffer) time_buffer[0] = 0;
@@ -102,6 +106,11 @@ char* L_ParseDateStrings(char* string, char* date_buffer, char* time_buffer, LON
     return string + (p - work);
 }
 
+// Converts with DOS's StrToDate() in the format asked for (a weekday is taken as the next one); a
+// time written with "a" or "p" (12-hour form) is turned into 24 hours first.
+// date: the date text; time: the time text; ds: receives the date stamp; method: the date format
+// (FORMAT_DOS, FORMAT_INT, FORMAT_USA, FORMAT_CDN).
+// Returns TRUE when both were understood.
 BOOL L_DateFromStringsNew(char* date, char* time, struct DateStamp* ds, ULONG method) {
     char work[32] = "";
     if (time) copy_bounded(work, TIME_WORK + 1, time);
@@ -125,6 +134,9 @@ BOOL L_DateFromStringsNew(char* date, char* time, struct DateStamp* ds, ULONG me
     return ok ? TRUE : FALSE;
 }
 
+// As DateFromStringsNew() in the DOS format.
+// date: the date text; time: the time text; ds: receives the date stamp.
+// Returns TRUE when both were understood.
 BOOL L_DateFromStrings(char* date, char* time, struct DateStamp* ds) {
     return L_DateFromStringsNew(date, time, ds, FORMAT_DOS);
 }

@@ -26,6 +26,9 @@ bool icon_exists(const char* dest) {
 
 }  // namespace
 
+// Writes for dest the icon of source, or the default icon of source's kind when source has none,
+// unless dest already has an icon. Nothing is written when neither can be had.
+// source: the object whose icon is copied; dest: the object that gets the icon.
 extern "C" void L_WriteFileIcon(char* source, char* dest) {
     if (!source || !dest || icon_exists(dest)) return;
     DiskObject* icon = L_GetCachedDiskObjectNew(source, kOwnIconFirst);

@@ -171,12 +171,27 @@ void leave_list(IPCData* ipc) {
 
 }  // namespace ipc_detail
 
+// Send a command to an IPC process.
+// ipc: the target; command: the command; flags: the command's flags; data: the command's data;
+// data_free: a block freed with the message, or NULL; reply: IPC_REPLY_ASYNC (no wait; the
+// receiver frees the message), IPC_REPLY_DETACHED (as ASYNC without a sender record),
+// IPC_REPLY_OWN (wait on the sender's own reply port), IPC_REPLY_TEMP (wait on a port made for the
+// call), a port of priority IPC_COLLECT_PRI (no wait; the replies are collected there), or any
+// other port (wait on it).
+// Returns 0 when not sent (a dead target, or no temporary port for a synchronous send); 1 when
+// sent without waiting; otherwise the replied command field.
 extern "C" ULONG L_IPC_Command(IPCData* ipc, ULONG command, ULONG flags, APTR data, APTR data_free, MsgPort* reply) {
     Send send;
     if (!begin_send(send, ipc, command, flags, data, data_free, reply)) return 0;
     return send.wait ? finish_send(send) : 1;
 }
 
+// As IPC_Command(), when ipc is still in list; membership and sending happen under the list's
+// lock.
+// ipc: the target; command: the command; flags: its flags; data: its data; data_free: a block
+// freed with the message, or NULL; reply: the reply mode, as IPC_Command(); list: the list.
+// Returns as IPC_Command(), or -1 (0xFFFFFFFF) when ipc is not in list.
+//
 // Membership is checked and the message queued under the list's lock; the wait for the answer
 // happens after the lock is let go, since a receiver that leaves the list before replying (as
 // a quitting process does) needs the lock exclusive. A queued message is always answered, by the
@@ -193,6 +208,9 @@ extern "C" ULONG L_IPC_SafeCommand(IPCData* ipc, ULONG command, ULONG flags, APT
     return send.wait ? finish_send(send) : 1;
 }
 
+// Replies the message to its sender, or frees it (and its data_free block) when the sender does
+// not wait.
+// msg: the message.
 extern "C" void L_IPC_Reply(IPCMessage* msg) {
     if (!msg) return;
     if (msg->msg.mn_ReplyPort && msg->msg.mn_Node.ln_Type != NT_REPLYMSG)
@@ -201,6 +219,8 @@ extern "C" void L_IPC_Reply(IPCMessage* msg) {
         free_message(msg);
 }
 
+// Replies every message waiting on the record's command port, its command set to IPC_ABORT.
+// ipc: the record.
 extern "C" void L_IPC_Flush(IPCData* ipc) {
     if (!ipc || !ipc->command_port) return;
     while (IPCMessage* msg = (IPCMessage*)GetMsg(ipc->command_port)) {
@@ -209,6 +229,9 @@ extern "C" void L_IPC_Flush(IPCData* ipc) {
     }
 }
 
+// Marks the record dead so that it refuses commands, answers every queued message, deletes its
+// ports and frees it.
+// ipc: the record (NULL is ignored).
 extern "C" void L_IPC_Free(IPCData* ipc) {
     if (!ipc) return;
     Forbid();
@@ -228,8 +251,14 @@ extern "C" void L_IPC_Free(IPCData* ipc) {
     FreeVec(ipc);
 }
 
+// Sends IPC_HELLO from ipc to the owner's command port and waits for the reply.
+// ipc: the own record; owner: the owner.
 extern "C" void L_IPC_Hello(IPCData* ipc, IPCData* owner) { L_IPC_Command(owner, IPC_HELLO, 0, ipc, nullptr, IPC_REPLY_OWN); }
 
+// Sends IPC_GOODBYE with goodbye_flags to the owner without waiting; the packet is freed when the
+// goodbye cannot be sent.
+// ipc: the own record; owner: the owner; goodbye_flags: the flags the owner reads with
+// IPC_GetGoodbye().
 extern "C" void L_IPC_Goodbye(IPCData* ipc, IPCData* owner, ULONG goodbye_flags) {
     if (!ipc) return;
     ipc_detail::leave_list(ipc);
@@ -244,8 +273,14 @@ extern "C" void L_IPC_Goodbye(IPCData* ipc, IPCData* owner, ULONG goodbye_flags)
     if (!L_IPC_Command(owner, IPC_GOODBYE, goodbye_flags, ipc, packet, IPC_REPLY_ASYNC)) FreeVec(packet);
 }
 
+// Reads the flags of an IPC_GOODBYE message.
+// msg: the message.
+// Returns its flags.
 extern "C" ULONG L_IPC_GetGoodbye(IPCMessage* msg) { return msg ? (ULONG)msg->flags : 0; }
 
+// Signals CTRL-F to the process and sends it IPC_QUIT with quit_flags, waiting for the answer when
+// wait is set.
+// ipc: the process; quit_flags: the command's flags; wait: TRUE to wait for the reply.
 extern "C" void L_IPC_Quit(IPCData* ipc, ULONG quit_flags, BOOL wait) {
     if (!ipc) return;
     if (ipc->proc) Signal(&ipc->proc->pr_Task, SIGBREAKF_CTRL_F);

@@ -82,6 +82,12 @@ bool init_routine_accepts(Vector68k code, IPCData* ipc, APTR data) {
 
 }  // namespace
 
+// Start a process with an IPC record.
+// list: the list to add the record to, or NULL; storage: receives the record (even when the
+// handshake was refused), or NULL; name: the process name; entry: the process's code; stack: the
+// stack size in its low 24 bits; bit 31 gives the process a CLI with a copy of the library's path
+// list; data: handed to the child; dos_base: not used.
+// Returns TRUE when the process was created and accepted the handshake.
 extern "C" BOOL L_IPC_Launch(ListLock* list, IPCData** storage, char* name, FUNCPTR entry, ULONG stack,
                              IPTR data, Library* /*dos_base*/) {
     if (storage) *storage = nullptr;
@@ -114,6 +120,10 @@ extern "C" BOOL L_IPC_Launch(ListLock* list, IPCData** storage, char* name, FUNC
     return accepted;
 }
 
+// Sends the start-up message with data to the process of ipc and waits for its handshake.
+// ipc: the new process's record; data: the data handed to it; reply: the reply port, or NULL for a
+// temporary one.
+// Returns TRUE when the process accepted the handshake.
 extern "C" BOOL L_IPC_Startup(IPCData* ipc, APTR data, MsgPort* reply) {
     if (!ipc || !ipc->proc) return FALSE;
     MsgPort* port = reply ? reply : CreateMsgPort();
@@ -131,6 +141,11 @@ extern "C" BOOL L_IPC_Startup(IPCData* ipc, APTR data, MsgPort* reply) {
     return startup.command == IPC_STARTUP ? TRUE : FALSE;
 }
 
+// Called first by the child: takes the start-up message, makes the record's ports, runs the init
+// routine and accepts or refuses the handshake.
+// data: receives the parent's data, or NULL; code: an init routine on the 68k register convention,
+// called with the record in A0 and the data in A1 (D0 = 0 refuses the start), or NULL.
+// Returns the process's record, or NULL when it was refused or failed (the process then ends).
 extern "C" IPCData* L_IPC_ProcStartup(IPTR* data, FUNCPTR code) {
     Process* me = (Process*)FindTask(nullptr);
     if (me->pr_Task.tc_Node.ln_Type != NT_PROCESS) return nullptr;

@@ -73,6 +73,10 @@ void wait_for_news(MsgPort* port) {
 
 }  // namespace
 
+// Sends the command to each member under the list's shared lock; with wait, collects every reply
+// on a port of its own before returning.
+// list: the list; command: the command; flags: its flags; data: its data; wait: TRUE to wait for
+// each reply.
 extern "C" void L_IPC_ListCommand(ListLock* list, ULONG command, ULONG flags, APTR data, BOOL wait) {
     if (!list) return;
     MsgPort* port = wait ? CreateMsgPort() : nullptr;
@@ -88,6 +92,11 @@ extern "C" void L_IPC_ListCommand(ListLock* list, ULONG command, ULONG flags, AP
     DeleteMsgPort(port);
 }
 
+// Sends IPC_QUIT to each member of the list; with wait and an owner, takes the members' goodbyes
+// from the owner's command port until the list is empty.
+// list: the list; owner: the owner whose port collects the goodbyes, or NULL; quit_flags: the
+// command's flags; wait: TRUE to wait until the list is empty.
+// Returns the number of processes told to quit.
 extern "C" LONG L_IPC_ListQuit(ListLock* list, IPCData* owner, ULONG quit_flags, BOOL wait) {
     if (!list) return 0;
     LONG count = 0;
@@ -108,6 +117,8 @@ extern "C" LONG L_IPC_ListQuit(ListLock* list, IPCData* owner, ULONG quit_flags,
     return count;
 }
 
+// Finds the member with that name and sends it IPC_QUIT.
+// list: the list; name: the process name; quit_flags: the command's flags.
 extern "C" void L_IPC_QuitName(ListLock* list, char* name, ULONG quit_flags) {
     if (!list || !name) return;
     ObtainSemaphoreShared(&list->lock);
@@ -115,6 +126,11 @@ extern "C" void L_IPC_QuitName(ListLock* list, char* name, ULONG quit_flags) {
     ReleaseSemaphore(&list->lock);
 }
 
+// Searches a list of IPC records for one whose process has that name; with activate, sends it
+// IPC_ACTIVATE with data.
+// list: the list; name: the process name; activate: TRUE to activate the process found; data: the
+// data of the activation.
+// Returns the record, or NULL.
 extern "C" IPCData* L_IPC_FindProc(ListLock* list, char* name, BOOL activate, APTR data) {
     if (!list || !name) return nullptr;
     ObtainSemaphoreShared(&list->lock);

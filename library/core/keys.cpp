@@ -46,6 +46,10 @@ const char* key_name(UWORD code) {
 
 }  // namespace
 
+// The text of a hot key from a raw key and qualifiers.
+// code: the raw key code; 0xFFFF gives an empty text; qual: the qualifiers; qual_mask: the
+// qualifiers that matter; qual_same: the groups where either key will do (1 shift, 2 caps, 4 alt);
+// buffer: the buffer (at least 100 bytes; at most 96 characters and a NUL are written).
 void L_BuildKeyString(UWORD code, UWORD qual, UWORD qual_mask, UWORD qual_same, char* buffer) {
     if (!buffer) return;
     buffer[0] = '\0';
@@ -74,8 +78,15 @@ void L_BuildKeyString(UWORD code, UWORD qual, UWORD qual_mask, UWORD qual_same, 
     }
 }
 
+// Keeps the shift, control, alt, command and numeric-pad bits; drops caps lock, mouse and repeat.
+// qual: the qualifiers.
+// Returns qual & 0x1FB.
 UWORD L_QualValid(UWORD qual) { return qual & 0x1FB; }
 
+// Converts the raw key with its qualifiers through the default keymap (console.device's
+// RawKeyConvert()) into one character.
+// code: the raw key code; qual: the qualifiers; key: receives the character (no NUL).
+// Returns TRUE when a character came out; FALSE when none did or the console device cannot be had.
 BOOL L_ConvertRawKey(UWORD code, UWORD qual, char* key) {
     if (!key) return FALSE;
     IOStdReq request{};

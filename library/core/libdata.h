@@ -7,6 +7,7 @@
 #include "libraries/zarn5/locale.h"
 #include "utility/hooks.h"
 
+struct FileTypeCacheIndex;
 struct IPCData;
 struct Screen;
 struct Process;
@@ -54,6 +55,7 @@ struct LibData {
     ListLock filetype_cache;
     ULONG ft_cache_count;
     ULONG ft_cache_max;
+    FileTypeCacheIndex* ft_cache_index;  // the paths by name, beside the list (filetypes/ftcache_index.cpp)
     Library* TimerBase;
     IORequest timer_io;
     MinList dos_list;

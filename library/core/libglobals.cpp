@@ -7,6 +7,9 @@ IPCData* launcher_ipc = nullptr;
 APTR chip_memory = nullptr;
 TextFont* topaz_font = nullptr;
 
+// Clears the mask bits, then sets the flags bits (whether or not they are in mask).
+// flags: the bits to set; mask: the bits to clear first.
+// Returns the flags before.
 extern "C" ULONG L_SetLibraryFlags(ULONG flags, ULONG mask) {
     LibData* data = zarn_libdata();
     if (!data) return 0;
@@ -18,6 +21,8 @@ extern "C" ULONG L_SetLibraryFlags(ULONG flags, ULONG mask) {
     return old;
 }
 
+// Reads the flags SetLibraryFlags() changes.
+// Returns the flags.
 extern "C" ULONG L_GetLibraryFlags() {
     LibData* data = zarn_libdata();
     return data ? __atomic_load_n(&data->flags, __ATOMIC_RELAXED) : 0;

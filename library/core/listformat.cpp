@@ -33,6 +33,11 @@ bool filter_differs(const ListFormat* a, const ListFormat* b) {
 
 }  // namespace
 
+// What differs between two lister formats.
+// format1: one format; format2: the other.
+// Returns LFCHANGEF_Columns (0x20), LFCHANGEF_Sort (0x10), LFCHANGEF_Filter (0x80: flag bits 0 and
+// 1, or the show and hide patterns, compared without case), LFCHANGEF_Flag20 (0x300); 0 when
+// nothing that matters differs, and for a NULL format.
 extern "C" ULONG L_CompareListFormat(ListFormat* format1, ListFormat* format2) {
     if (!format1 || !format2) return 0;
     ULONG change = 0;

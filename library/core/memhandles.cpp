@@ -67,6 +67,11 @@ APTR alloc_listed(MemHandle* handle, ULONG r) {
 
 }  // namespace
 
+// Make a memory handle.
+// puddle_size: the pool's puddle size, 0 for list mode; thresh_size: the pool's threshold; type:
+// exec memory flags; MEMF_CLEAR asks for cleared blocks, MEMF_PUBLIC for a handle with a lock,
+// usable from several tasks.
+// Returns the handle, or NULL.
 extern "C" APTR L_NewMemHandle(ULONG puddle_size, ULONG thresh_size, ULONG type) {
     auto* handle = static_cast<MemHandle*>(AllocVec(sizeof(MemHandle), MEMF_CLEAR));
     if (!handle) return nullptr;
@@ -96,6 +101,9 @@ extern "C" APTR L_NewMemHandle(ULONG puddle_size, ULONG thresh_size, ULONG type)
     return handle;
 }
 
+// Allocates size bytes from the handle; with a NULL handle a plain cleared block.
+// handle: the handle, or NULL; size: the size.
+// Returns the block, or NULL.
 extern "C" APTR L_AllocMemH(APTR handle_ptr, ULONG size) {
     // A size so large that the header would wrap it round to a small block cannot be served.
     if (size > 0xFFFFFFFFu - 3 - kListBlockOverhead) return nullptr;
@@ -106,6 +114,8 @@ extern "C" APTR L_AllocMemH(APTR handle_ptr, ULONG size) {
     return handle->pool_header ? alloc_pooled(handle, r) : alloc_listed(handle, r);
 }
 
+// Gives the block back to its handle (or frees the plain block).
+// memory: the block (NULL is ignored).
 extern "C" void L_FreeMemH(APTR memory) {
     if (!memory) return;
     MemBlockHeader* header = header_of(memory);
@@ -128,6 +138,8 @@ extern "C" void L_FreeMemH(APTR memory) {
     }
 }
 
+// Frees every block and leaves the handle usable.
+// handle: the handle (NULL is ignored).
 extern "C" void L_ClearMemHandle(APTR handle_ptr) {
     auto* handle = static_cast<MemHandle*>(handle_ptr);
     if (!handle) return;
@@ -144,6 +156,8 @@ extern "C" void L_ClearMemHandle(APTR handle_ptr) {
     if (handle->puddle_size != 0) create_pool(handle);
 }
 
+// Frees every block of the handle and the handle.
+// handle: the handle (NULL is ignored).
 extern "C" void L_FreeMemHandle(APTR handle_ptr) {
     auto* handle = static_cast<MemHandle*>(handle_ptr);
     if (!handle) return;

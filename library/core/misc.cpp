@@ -31,6 +31,10 @@ StringInfo* string_info_of(Gadget* gad) {
 
 }  // namespace
 
+// Puts the cursor after the text of the gadget (within its MaxChars), redraws it and activates it;
+// nothing happens when the gadget is already selected or is disabled, or is no string gadget (of
+// the system's kind, or of a class descending from "strgclass").
+// gad: the string gadget; win: its window.
 extern "C" void L_ActivateStrGad(Gadget* gad, Window* win) {
     if (!gad || !win) return;
     if (gad->Flags & (GFLG_SELECTED | GFLG_DISABLED)) return;
@@ -44,6 +48,9 @@ extern "C" void L_ActivateStrGad(Gadget* gad, Window* win) {
     ActivateGadget(gad, win, nullptr);
 }
 
+// Finds the node of screen in the public-screen list; with lock, locks the screen by name.
+// screen: the screen; lock: TRUE to lock it (the caller unlocks it by the node's name).
+// Returns the node, or NULL (not public, no name, or the lock failed).
 extern "C" PubScreenNode* L_FindPubScreen(Screen* screen, BOOL lock) {
     if (!screen) return nullptr;
     List* list = LockPubScreenList();
@@ -58,6 +65,8 @@ extern "C" PubScreenNode* L_FindPubScreen(Screen* screen, BOOL lock) {
     return found;
 }
 
+// Replies a message with a reply port; frees one without (it must come from AllocVec()).
+// msg: the message (NULL is ignored).
 extern "C" void L_ReplyFreeMsg(Message* msg) {
     if (!msg) return;
     if (msg->mn_ReplyPort)
@@ -66,6 +75,10 @@ extern "C" void L_ReplyFreeMsg(Message* msg) {
         FreeVec(msg);
 }
 
+// Reads one of the library's figures.
+// id: STATID_TASKCOUNT (0) the number of tasks the launcher and the task replacements count,
+// STATID_CPU_USAGE (1) the processor use in percent since the previous call.
+// Returns the figure, 0 for any other id.
 extern "C" LONG L_GetStatistics(LONG id) {
     switch (id) {
         case STATID_TASKCOUNT: {
@@ -81,4 +94,6 @@ extern "C" LONG L_GetStatistics(LONG id) {
 
 // Withdrawn: the IFF functions of the IFF family replace them.
 extern "C" APTR L_OpenIFFFile(char*, LONG, ULONG) { return nullptr; }
+// Kept for old callers.
+// iff: not used.
 extern "C" void L_CloseIFFFile(APTR) {}

@@ -70,6 +70,9 @@ bool has_local_vars(Process* pr) {
 }
 }  // namespace
 
+// Copy a Shell command path list.
+// copy_list: the list to copy, or 0.
+// Returns the new list, 0 when there is none.
 BPTR L_GetDosPathList(BPTR copy_list) {
     if (BPTR list = read_paths_file()) return list;
     Forbid();
@@ -83,6 +86,8 @@ BPTR L_GetDosPathList(BPTR copy_list) {
     return copy;
 }
 
+// Unlocks every directory of a path list made by GetDosPathList() and frees its nodes.
+// list: the list (0 is ignored).
 void L_FreeDosPathList(BPTR list) {
     auto* e = (PathListEntry*)BADDR(list);
     while (e) {
@@ -93,6 +98,8 @@ void L_FreeDosPathList(BPTR list) {
     }
 }
 
+// Copies the path list the library keeps.
+// Returns the copy (free it with FreeDosPathList()), 0 for none.
 BPTR L_GetZarnPathList() {
     LibData* data = zarn_libdata();
     if (!data) return L_GetDosPathList(0);
@@ -102,6 +109,7 @@ BPTR L_GetZarnPathList() {
     return copy;
 }
 
+// Takes a fresh copy of the path list and tells the launcher to take it too.
 void L_UpdatePathList() {
     LibData* data = zarn_libdata();
     if (!data) return;
@@ -113,6 +121,8 @@ void L_UpdatePathList() {
     if (data->launcher) L_IPC_Command(data->launcher, IPC_RESET, 0, nullptr, nullptr, IPC_REPLY_DETACHED);
 }
 
+// Replaces the calling process's Shell path by a copy of the library's; a task or a process
+// without a CLI is left alone.
 void L_UpdateMyPaths() {
     Process* me = as_process(FindTask(nullptr));
     if (!me) return;
@@ -124,6 +134,10 @@ void L_UpdateMyPaths() {
     cli->cli_CommandDir = copy;
 }
 
+// Copies the local variables of the first of "Workbench", "Initial CLI", "Shell Process",
+// "New_WShell" and "Background CLI" that has any (never the caller's own) into the calling
+// process.
+// dos_base: not used.
 void L_CopyLocalEnv(struct Library* dos_base) {
     (void)dos_base;
     Process* me = as_process(FindTask(nullptr));

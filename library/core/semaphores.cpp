@@ -29,6 +29,8 @@ void obtain_shared(SignalSemaphore* sem) {
 
 }  // namespace
 
+// Makes the list empty and initialises its semaphore.
+// ll: the list; name: a name for the semaphore, or NULL.
 extern "C" void L_InitListLock(ListLock* ll, char* name) {
     if (!ll) return;
     NewList(&ll->list);
@@ -36,6 +38,9 @@ extern "C" void L_InitListLock(ListLock* ll, char* name) {
     ll->lock.ss_Link.ln_Name = name;
 }
 
+// Tests the list for nodes.
+// list: the list.
+// Returns TRUE when it has no node; FALSE for NULL.
 extern "C" BOOL L_IsListLockEmpty(ListLock* ll) {
     if (!ll) return FALSE;
     ObtainSemaphoreShared(&ll->lock);
@@ -44,6 +49,10 @@ extern "C" BOOL L_IsListLockEmpty(ListLock* ll) {
     return empty;
 }
 
+// Obtains sem in the mode the flags give: exclusive or shared, waiting or only trying.
+// sem: the semaphore; exclusive: SEMF_EXCLUSIVE (else shared), with SEMF_ATTEMPT to only try;
+// name: not used.
+// Returns 1 when obtained by a blocking call; TRUE or FALSE in attempt mode; FALSE for a NULL sem.
 extern "C" LONG L_GetSemaphore(SignalSemaphore* sem, LONG mode, char* /*name*/) {
     if (!sem) return FALSE;
     bool exclusive = (mode & SEMF_EXCLUSIVE) != 0;
@@ -55,8 +64,12 @@ extern "C" LONG L_GetSemaphore(SignalSemaphore* sem, LONG mode, char* /*name*/) 
     return 1;
 }
 
+// Releases one hold of the semaphore.
+// sem: the semaphore.
 extern "C" void L_FreeSemaphore(SignalSemaphore* sem) {
     if (sem) ReleaseSemaphore(sem);
 }
 
+// Does nothing.
+// sem: not used.
 extern "C" void L_ShowSemaphore(SignalSemaphore*) {}

@@ -103,6 +103,9 @@ void save_archive_copy(char* path, const char* data) {
 
 }  // namespace
 
+// Sets the global variable in ENV:; with save also writes it under ENVARC:, making the directories
+// of its name as needed.
+// name: the variable's name; data: its value; save: TRUE to save it in ENVARC: too.
 extern "C" void L_SetEnv(char* name, char* data, BOOL save) {
     if (!name || !data) return;
     if (!SetVar(name, data, -1, GVF_GLOBAL_ONLY)) return;

@@ -95,6 +95,9 @@ const char* catalog_string(const ZarnLocale* li, LONG id) {
 const char* builtin_string_block() { return kBlock.data(); }
 ULONG builtin_string_block_size() { return (ULONG)kBlock.size(); }
 
+// Looks up the text of a string number in the catalog of li, else in its built-in texts.
+// li: the locale record (catalog and built-in block); id: the string number.
+// Returns the text; never NULL (an unknown number or a NULL li gives an empty text).
 char* L_GetString(ZarnLocale* li, LONG id) {
     if (!li) return empty_string;
     const char* translated = catalog_string(li, id);

@@ -5,6 +5,10 @@
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/timers.h"
 
+// Opens one timer.device request on a reply port, ready for StartTimer().
+// unit: the timer.device unit (UNIT_VBLANK, ...); port: the reply port, or NULL to give the handle
+// a port of its own.
+// Returns the handle, or NULL when the port or device could not be had (nothing is left behind).
 TimerHandle* L_AllocTimer(ULONG unit, struct MsgPort* port) {
     auto* handle = (TimerHandle*)AllocVec(sizeof(TimerHandle), MEMF_CLEAR | MEMF_PUBLIC);
     if (!handle) return nullptr;
@@ -30,6 +34,9 @@ TimerHandle* L_AllocTimer(ULONG unit, struct MsgPort* port) {
     return handle;
 }
 
+// Aborts a running request and waits for it to come back, so that no reply stays on the port. Does
+// nothing for an idle handle.
+// handle: the handle (NULL is ignored).
 void L_StopTimer(TimerHandle* handle) {
     if (!handle || !handle->active) return;
     IORequest* io = &handle->req.tr_node;
@@ -40,6 +47,10 @@ void L_StopTimer(TimerHandle* handle) {
     handle->active = 0;
 }
 
+// Stops a running request and sends a new one for the given time; the reply arrives on the
+// handle's port.
+// handle: the handle (NULL is ignored); seconds: the delay's seconds; micros: the delay's
+// microseconds.
 void L_StartTimer(TimerHandle* handle, ULONG seconds, ULONG micros) {
     if (!handle) return;
     L_StopTimer(handle);
@@ -49,6 +60,9 @@ void L_StartTimer(TimerHandle* handle, ULONG seconds, ULONG micros) {
     handle->active = 1;
 }
 
+// When the running request has completed, takes its reply off the port and makes the handle idle.
+// handle: the handle.
+// Returns TRUE when the request had completed; FALSE when it runs, for an idle handle or NULL.
 BOOL L_CheckTimer(TimerHandle* handle) {
     if (!handle || !handle->active) return FALSE;
     if (!CheckIO(&handle->req.tr_node)) return FALSE;
@@ -57,8 +71,14 @@ BOOL L_CheckTimer(TimerHandle* handle) {
     return TRUE;
 }
 
+// Tells whether the handle has a request out.
+// handle: the handle.
+// Returns TRUE from StartTimer() until the request is collected or stopped; FALSE for NULL.
 BOOL L_TimerActive(TimerHandle* handle) { return handle && handle->active ? TRUE : FALSE; }
 
+// Stops a running request, closes the device, deletes the handle's own port and frees the handle.
+// A port of the caller's stays.
+// handle: the handle (NULL is ignored).
 void L_FreeTimer(TimerHandle* handle) {
     if (!handle) return;
     L_StopTimer(handle);
@@ -67,6 +87,8 @@ void L_FreeTimer(TimerHandle* handle) {
     FreeVec(handle);
 }
 
+// Gives the timer.device base opened at the first open.
+// Returns the device base.
 struct Library* L_GetTimerBase() {
     LibData* data = zarn_libdata();
     return data ? data->TimerBase : nullptr;

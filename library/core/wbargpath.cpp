@@ -3,6 +3,10 @@
 #include "libraries/zarn5/entries.h"
 #include "workbench/workbench.h"
 
+// Builds the path of the argument's lock in device form and adds its name.
+// arg: the argument (NULL gives FALSE); buffer: the buffer; size: its size.
+// Returns non-zero when the path is not empty; FALSE with an empty buffer when the lock's path
+// cannot be made or the name does not fit (never a partial path).
 extern "C" BOOL L_GetWBArgPath(WBArg* arg, char* buffer, LONG size) {
     if (!arg || !buffer || size <= 0) return FALSE;
     buffer[0] = '\0';

@@ -26,6 +26,10 @@ bool read_field(const char*& p, WORD* field) {
 
 }  // namespace
 
+// Reads the box and font size stored by SavePos() from the environment variable; fields missing
+// from its text are left as they were.
+// name: the variable's name; box: receives the box; fontsize: receives the font size.
+// Returns TRUE when the variable was found; FALSE also for a NULL name or box.
 BOOL L_LoadPos(char* name, struct IBox* box, short* fontsize) {
     if (!name || !box) return FALSE;
     char text[kPositionText];
@@ -38,6 +42,10 @@ BOOL L_LoadPos(char* name, struct IBox* box, short* fontsize) {
     return TRUE;
 }
 
+// Stores the box and font size as the text "left/top/width/height/fontsize" in the environment
+// variable, in ENV: and ENVARC:.
+// name: the variable's name; box: the box; fontsize: the font size.
+// Returns TRUE; FALSE for a NULL name or box.
 BOOL L_SavePos(char* name, struct IBox* box, short fontsize) {
     if (!name || !box) return FALSE;
     char text[kPositionText];

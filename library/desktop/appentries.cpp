@@ -276,6 +276,8 @@ void app_entries_age(LibData* data) {
     ReleaseSemaphore(&wb.patch_lock);
 }
 
+// Takes the entries' lock shared, for a walk with NextAppEntry().
+// Returns the start of the walk.
 APTR L_LockAppList() {
     LibData* data = zarn_libdata();
     if (!data) return nullptr;
@@ -284,6 +286,10 @@ APTR L_LockAppList() {
     return data;
 }
 
+// Walks the application entries under LockAppList().
+// last: the handle from LockAppList() to start, or the previous entry; type: APP_ICON, APP_WINDOW
+// or APP_MENU.
+// Returns the next entry of that type, or NULL.
 AppEntry* L_NextAppEntry(APTR last, ULONG type) {
     LibData* data = zarn_libdata();
     if (!last || !data) return nullptr;
@@ -295,6 +301,7 @@ AppEntry* L_NextAppEntry(APTR last, ULONG type) {
     return nullptr;
 }
 
+// Releases the lock taken by LockAppList(); an unlock without a lock does nothing.
 void L_UnlockAppList() {
     LibData* data = zarn_libdata();
     if (!data) return;
@@ -308,6 +315,10 @@ void L_UnlockAppList() {
     }
 }
 
+// Finds the first application-window entry of window and returns it with task switching forbidden:
+// the caller calls Permit() when done with it.
+// window: the window.
+// Returns the entry (then under Forbid()), or NULL (and no Forbid()).
 AppEntry* L_WB_FindAppWindow(Window* window) {
     LibData* data = zarn_libdata();
     if (!data) return nullptr;
@@ -326,6 +337,9 @@ AppEntry* L_WB_FindAppWindow(Window* window) {
     return found;
 }
 
+// Stores the entry's id and user data and returns its port.
+// window: the entry; id: receives the id, or NULL; userdata: receives the user data, or NULL.
+// Returns the entry's port; NULL for a NULL entry.
 MsgPort* L_WB_AppWindowData(AppEntry* window, ULONG* id, IPTR* userdata) {
     if (!window) return nullptr;
     if (id) *id = window->id;
@@ -333,10 +347,22 @@ MsgPort* L_WB_AppWindowData(AppEntry* window, ULONG* id, IPTR* userdata) {
     return window->port;
 }
 
+// Reads the entry's local flag.
+// window: the entry.
+// Returns its flags & ZAEF_Local.
 UWORD L_WB_AppWindowLocal(AppEntry* window) { return window ? UWORD(window->flags & ZAEF_Local) : 0; }
+// Reads the entry's window.
+// window: the entry.
+// Returns the window.
 Window* L_WB_AppWindowWindow(AppEntry* window) { return window ? static_cast<Window*>(window->object) : nullptr; }
+// Reads the entry's flags.
+// icon: the entry.
+// Returns its flags.
 UWORD L_WB_AppIconFlags(AppEntry* icon) { return icon ? icon->flags : 0; }
 
+// Sets or clears the state of item n of the icon's menu.
+// appicon: the entry; item: the item number from 0; state: the new state.
+// Returns the old state (0 or 1), or -1 when there is no such item.
 LONG L_SetAppIconMenuState(AppEntry* appicon, LONG item, LONG state) {
     if (!appicon || item < 0) return -1;
     MinNode* n = appicon->menu.mlh_Head;
@@ -368,6 +394,10 @@ ULONG apply_change(AppEntry* entry, Image* render, Image* select, char* title, U
 
 }  // namespace
 
+// Changes the icon's images, title and flags as the flags say and notifies NTFY_APPICONS clients;
+// only an application icon entry that is still registered is changed.
+// appicon: the entry; render: the new image (with ZCAF_Render); select: the new selected image
+// (with ZCAF_Select); title: the new title (with ZCAF_Title); flags: ZCAF_ flags.
 void L_ChangeAppIcon(AppEntry* appicon, Image* render, Image* select, char* title, ULONG flags) {
     LibData* data = zarn_libdata();
     if (!data || !appicon) return;
@@ -380,14 +410,27 @@ void L_ChangeAppIcon(AppEntry* appicon, Image* render, Image* select, char* titl
     ReleaseSemaphore(&data->wb_data.patch_lock);
 }
 
+// Does nothing.
+// task: not used; screen: not used.
+// Returns NULL.
 APTR L_AddAllocBitmapPatch(Task*, Screen*) { return nullptr; }
+// Does nothing.
+// handle: not used.
 void L_RemAllocBitmapPatch(APTR) {}
 
+// Register an application window (replacement body).
+// id: the caller's id; userdata: the caller's data; window: the window; port: the port drop
+// messages go to; tags: ZAE_ options (ZAE_Local makes a local entry).
+// Returns the entry as the caller's AppWindow, or NULL without a window, a port or memory.
 AppWindow* L_WB_AddAppWindow(ULONG id, IPTR userdata, Window* window, MsgPort* port, TagItem* tags) {
     LibData* data = zarn_libdata();
     return data ? app_add_window(data, id, userdata, window, port, tags) : nullptr;
 }
 
+// Removes the entry (passing the removal on to the Workbench for an entry it holds) and notifies
+// NTFY_APPWINDOWS clients.
+// appwindow: the entry.
+// Returns TRUE when removed.
 BOOL L_WB_RemoveAppWindow(AppWindow* appwindow) {
     LibData* data = zarn_libdata();
     return data ? app_remove_window(data, reinterpret_cast<AppEntry*>(appwindow)) : TRUE;

@@ -49,6 +49,11 @@ void copy_header(_ZarnAppMessage* copy, const _ZarnAppMessage* orig) {
 
 }  // namespace
 
+// Allocates a message with room for num arguments and drop positions, stamped with the time and
+// marked as the library's.
+// memory: the memory handle, or NULL; reply: the reply port, or NULL; num: the number of
+// arguments.
+// Returns the message, or NULL.
 extern "C" _ZarnAppMessage* L_AllocAppMessage(APTR memory, MsgPort* reply, short num) {
     const LONG count = num > 0 ? num : 0;
     const ULONG size = (ULONG)(sizeof(_ZarnAppMessage) + count * (sizeof(WBArg) + sizeof(Point)));
@@ -72,8 +77,15 @@ extern "C" _ZarnAppMessage* L_AllocAppMessage(APTR memory, MsgPort* reply, short
     return msg;
 }
 
+// Checks the mark AllocAppMessage() leaves.
+// msg: the message.
+// Returns TRUE for a message of AllocAppMessage().
 extern "C" BOOL L_CheckAppMessage(_ZarnAppMessage* msg) { return msg && is_marked(msg); }
 
+// Gives argument num a duplicate of lock and a copy of name.
+// msg: the message; num: the argument's number from 0; lock: the lock, or 0; name: the name, or
+// NULL (an empty name); memory: the memory handle of the name.
+// Returns FALSE without a message or for a number out of range.
 extern "C" BOOL L_SetWBArg(_ZarnAppMessage* msg, short num, BPTR lock, char* name, APTR memory) {
     if (!msg || num < 0 || num >= msg->da_Msg.am_NumArgs || !msg->da_Msg.am_ArgList) return FALSE;
     WBArg& arg = msg->da_Msg.am_ArgList[num];
@@ -88,6 +100,10 @@ extern "C" BOOL L_SetWBArg(_ZarnAppMessage* msg, short num, BPTR lock, char* nam
     return TRUE;
 }
 
+// Makes a new message with the fields, arguments (locks duplicated, names copied) and drop
+// positions of orig.
+// orig: the message; memory: the memory handle of the copy.
+// Returns the copy, or NULL (also when orig is not the library's).
 extern "C" _ZarnAppMessage* L_CopyAppMessage(_ZarnAppMessage* orig, APTR memory) {
     if (!L_CheckAppMessage(orig)) return nullptr;
     const short count = (short)(orig->da_Msg.am_NumArgs & 0xffff);
@@ -105,6 +121,8 @@ extern "C" _ZarnAppMessage* L_CopyAppMessage(_ZarnAppMessage* orig, APTR memory)
     return copy;
 }
 
+// Unlocks its arguments' locks, frees their names and the message.
+// msg: the message (NULL is ignored).
 extern "C" void L_FreeAppMessage(_ZarnAppMessage* msg) {
     if (!msg) return;
     AppMessage& am = msg->da_Msg;
@@ -113,6 +131,8 @@ extern "C" void L_FreeAppMessage(_ZarnAppMessage* msg) {
     L_FreeMemH(msg);
 }
 
+// Replies a message with a reply port; frees one without.
+// msg: the message (NULL is ignored).
 extern "C" void L_ReplyAppMessage(_ZarnAppMessage* msg) {
     if (!msg) return;
     if (msg->da_Msg.am_Message.mn_ReplyPort)

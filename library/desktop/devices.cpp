@@ -85,6 +85,10 @@ DeviceNode* rebuild(LibData* data, MsgPort* port) {
 
 }  // namespace devcache
 
+// Finds the DOS device entry whose handler is port and copies its name with a colon.
+// port: the handler's port; name: a buffer of at least 31 bytes for the name, or NULL (it gets an
+// empty string when none is found).
+// Returns the device's DOS list entry, or NULL.
 DosList* L_DeviceFromHandler(MsgPort* port, char* name) {
     if (name) *name = '\0';
     LibData* data = zarn_libdata();
@@ -101,6 +105,9 @@ DosList* L_DeviceFromHandler(MsgPort* port, char* name) {
     return result;
 }
 
+// As DeviceFromHandler() for the lock's handler.
+// lock: the lock (0 gives NULL); name: a buffer of at least 31 bytes for the name, or NULL.
+// Returns the device's DOS list entry, or NULL.
 DosList* L_DeviceFromLock(BPTR lock, char* name) {
     if (name) *name = '\0';
     if (!lock) return nullptr;
@@ -118,6 +125,10 @@ BOOL volume_form(const char* path, char* buffer, LONG len) {
 }
 }  // namespace
 
+// Builds the lock's path with the device's name in place of the volume's when the device is known.
+// lock: the lock; buffer: the buffer; len: its size.
+// Returns TRUE when the buffer holds the full path.
+//
 // The name is read into a block of its own first, so that a device form shorter than the volume
 // form is not lost to a buffer the volume form would not fit; the device form is cut to len - 1.
 BOOL L_DevNameFromLockZarn(BPTR lock, char* buffer, LONG len) {
@@ -140,6 +151,9 @@ BOOL L_DevNameFromLockZarn(BPTR lock, char* buffer, LONG len) {
     return ok;
 }
 
+// Asks the handler for its disk information.
+// port: the handler's port.
+// Returns TRUE when it answers with a non-zero disk type.
 BOOL L_IsDiskDevice(MsgPort* port) {
     if (!port) return FALSE;
     InfoData* info = (InfoData*)AllocVec(sizeof(InfoData), MEMF_CLEAR);
@@ -149,6 +163,11 @@ BOOL L_IsDiskDevice(MsgPort* port) {
     return disk;
 }
 
+// Reads the device name and unit from a DOS device's start-up message.
+// dol_Startup: the DOS list entry's start-up field; device: a buffer of 40 bytes for the exec
+// device name; unit: receives the unit.
+// Returns TRUE when the field is a valid start-up message and both were stored.
+//
 // The name is read within the BCPL length and cut to 39 characters; the platform's own strings
 // carry a NUL after the text, which ends it as well.
 BOOL L_GetDeviceUnit(BPTR dol_Startup, char* device, short* unit) {

@@ -281,6 +281,9 @@ void doslist_free(LibData* data) {
     ReleaseSemaphore(&data->dos_lock);
 }
 
+// Fills list with the devices and volumes of the DOS list, allocated from memory; when the DOS
+// list is locked by somebody else, copies the library's snapshot instead.
+// list: the list to fill; memory: the memory handle.
 void L_GetDosListCopy(List* list, APTR memory) {
     if (!list) return;
     NewList(list);
@@ -289,6 +292,8 @@ void L_GetDosListCopy(List* list, APTR memory) {
     if (!doslist_get(data, list, memory, 0)) copy_snapshot(data, list, memory);
 }
 
+// Frees every entry and leaves the list empty.
+// list: the list.
 void L_FreeDosListCopy(List* list) {
     if (list) doslist_free(list);
 }

@@ -353,31 +353,63 @@ IPTR dospatch_body(int row, Regs68k* regs) {
     }
 }
 
+// Calls the system's function, past the library's replacement.
+// name: as dos.library/CreateDir().
+// Returns as dos.library/CreateDir().
 BPTR L_OriginalCreateDir(char* name) {
     return static_cast<BPTR>(call_original(WB_PATCH_CREATEDIR, LVO_CreateDir, as_arg(name)));
 }
+// Calls the system's function, past the library's replacement.
+// name: as dos.library/DeleteFile().
+// Returns as dos.library/DeleteFile().
 LONG L_OriginalDeleteFile(char* name) {
     return static_cast<LONG>(call_original(WB_PATCH_DELETEFILE, LVO_DeleteFile, as_arg(name)));
 }
+// Calls the system's function, past the library's replacement.
+// name: as dos.library/SetFileDate(); date: as dos.library/SetFileDate().
+// Returns as dos.library/SetFileDate().
 BOOL L_OriginalSetFileDate(char* name, struct DateStamp* date) {
     return as_bool(call_original(WB_PATCH_SETFILEDATE, LVO_SetFileDate, as_arg(name), as_arg(date)));
 }
+// Calls the system's function, past the library's replacement.
+// name: as dos.library/SetComment(); comment: as dos.library/SetComment().
+// Returns as dos.library/SetComment().
 BOOL L_OriginalSetComment(char* name, char* comment) {
     return as_bool(call_original(WB_PATCH_SETCOMMENT, LVO_SetComment, as_arg(name), as_arg(comment)));
 }
+// Calls the system's function, past the library's replacement.
+// name: as dos.library/SetProtection(); mask: as dos.library/SetProtection().
+// Returns as dos.library/SetProtection().
 BOOL L_OriginalSetProtection(char* name, ULONG mask) {
     return as_bool(call_original(WB_PATCH_SETPROTECTION, LVO_SetProtection, as_arg(name), mask));
 }
+// Calls the system's function, past the library's replacement.
+// oldname: as dos.library/Rename(); newname: as dos.library/Rename().
+// Returns as dos.library/Rename().
 BOOL L_OriginalRename(char* oldname, char* newname) {
     return as_bool(call_original(WB_PATCH_RENAME, LVO_Rename, as_arg(oldname), as_arg(newname)));
 }
+// Calls the system's function, past the library's replacement.
+// volumename: as dos.library/Relabel(); name: as dos.library/Relabel().
+// Returns as dos.library/Relabel().
 BOOL L_OriginalRelabel(char* volumename, char* name) {
     return as_bool(call_original(WB_PATCH_RELABEL, LVO_Relabel, as_arg(volumename), as_arg(name)));
 }
+// Calls the system's function, past the library's replacement: the file is not tracked and its
+// writes are not notified.
+// name: as dos.library/Open(); accessMode: as dos.library/Open().
+// Returns as dos.library/Open().
 BPTR L_OriginalOpen(char* name, LONG accessMode) {
     return static_cast<BPTR>(call_original(WB_PATCH_OPEN, LVO_Open, as_arg(name), static_cast<IPTR>(accessMode)));
 }
+// Calls the system's function, past the library's replacement. Closing a tracked file this way
+// leaves its tracking record.
+// file: as dos.library/Close().
+// Returns as dos.library/Close().
 BOOL L_OriginalClose(BPTR file) { return as_bool(call_original(WB_PATCH_CLOSE, LVO_Close, file)); }
+// Calls the system's function, past the library's replacement.
+// file: as dos.library/Write(); wdata: as dos.library/Write(); length: as dos.library/Write().
+// Returns as dos.library/Write().
 LONG L_OriginalWrite(BPTR file, APTR wdata, LONG length) {
     return static_cast<LONG>(
         call_original(WB_PATCH_WRITE, LVO_Write, file, as_arg(wdata), static_cast<IPTR>(length)));

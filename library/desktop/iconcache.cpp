@@ -190,6 +190,9 @@ LONG type_of_object(char* name) {
 
 }  // namespace
 
+// A position-weighted sum of the image's words times its size, so that equal images can be found.
+// icon: the icon; which: 0 for the normal image, non-zero for the selected one.
+// Returns the checksum, 0 without such an image.
 extern "C" ULONG L_IconCheckSum(DiskObject* icon, short which) {
     if (!icon) return 0;
     const Image* image = which ? selected_image(icon) : normal_image(icon);
@@ -202,6 +205,9 @@ extern "C" ULONG L_IconCheckSum(DiskObject* icon, short which) {
     return ULONG(height) * ULONG(width) * ULONG(depth) * sum;
 }
 
+// An object's icon, shared.
+// name: the object's name, without ".info"; flags: ZGCF_NoShare for a private copy.
+// Returns the icon, or NULL.
 extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {
     if (!name) return nullptr;
     LibData* data = zarn_libdata();
@@ -221,6 +227,9 @@ extern "C" DiskObject* L_GetCachedDiskObject(char* name, ULONG flags) {
     return share_icon(icon);
 }
 
+// Gives the default icon of a kind from the icon cache.
+// type: the icon type (1 to 7), optionally with ZGCF_NoShare.
+// Returns the icon, or NULL; give it back with FreeCachedDiskObject().
 extern "C" DiskObject* L_GetCachedDefDiskObject(LONG type) {
     const ULONG flags = ULONG(type) & ZGCF_NoShare;
     type = LONG(ULONG(type) & ~ZGCF_NoShare);
@@ -240,6 +249,10 @@ extern "C" DiskObject* L_GetCachedDefDiskObject(LONG type) {
     return icon;
 }
 
+// With ZGCF_OwnIcon the object's own icon (as GetCachedDiskObject()) when it has one; otherwise,
+// or without the flag, the default icon of the object's kind (disk, drawer, tool, project, ...).
+// name: the object's name; flags: ZGCF_OwnIcon to try the object's own icon first.
+// Returns the icon, or NULL.
 extern "C" DiskObject* L_GetCachedDiskObjectNew(char* name, ULONG flags) {
     if (!name) return nullptr;
     if (flags & ZGCF_OwnIcon)
@@ -247,6 +260,8 @@ extern "C" DiskObject* L_GetCachedDiskObjectNew(char* name, ULONG flags) {
     return L_GetCachedDefDiskObject(type_of_object(name));
 }
 
+// Drops a reference of a shared icon (the last frees the shared images), or frees an own one.
+// icon: an icon from one of the three cached-icon entries.
 extern "C" void L_FreeCachedDiskObject(DiskObject* icon) {
     if (!icon) return;
     if (!new_icon_library(zarn_libdata()) && L_GetIconType(icon) == ICON_CACHED) {

@@ -239,12 +239,20 @@ BOOL icon_delete_body(LibData* data, char* name) {
     return result;
 }
 
+// Reads the top five bits of the icon's gadget user data.
+// icon: the icon.
+// Returns UserData & 0xF8000000; 0 for NULL.
 ULONG L_GetIconFlags(DiskObject* icon) { return icon ? user_data(icon) & kFlagBits : 0; }
 
+// Adds flags to the icon's gadget user data, keeping its low 27 bits.
+// icon: the icon; flags: the flags to add.
 void L_SetIconFlags(DiskObject* icon, ULONG flags) {
     if (icon) set_user_data(icon, flags | (user_data(icon) & ~kFlagBits));
 }
 
+// Reads the position the library keeps in the icon (x in the high, y in the low 16 bits of the
+// gadget's MutualExclude).
+// icon: the icon (NULL gives 0, 0); x: receives x, or NULL; y: receives y, or NULL.
 void L_GetIconPosition(DiskObject* icon, short* x, short* y) {
     if (x) *x = 0;
     if (y) *y = 0;
@@ -254,10 +262,15 @@ void L_GetIconPosition(DiskObject* icon, short* x, short* y) {
     if (y) *y = short(position & 0xFFFF);
 }
 
+// Stores x and y in the gadget's MutualExclude.
+// icon: the icon (NULL is ignored); x: the x position; y: the y position.
 void L_SetIconPosition(DiskObject* icon, short x, short y) {
     if (icon) icon->do_Gadget.MutualExclude = LONG(ULONG(UWORD(x)) << 16 | UWORD(y));
 }
 
+// Tells how the icon was made.
+// icon: the icon.
+// Returns ICON_NORMAL (also for NULL), ICON_CACHED or ICON_NEWICON.
 short L_GetIconType(DiskObject* icon) {
     if (!icon) return ICON_NORMAL;
     if (icon->do_Gadget.SpecialInfo == icon) return ICON_CACHED;
@@ -265,6 +278,10 @@ short L_GetIconType(DiskObject* icon) {
     return ICON_NORMAL;
 }
 
+// Makes a copy of the icon that the library owns: its gadget and images, and with the flags its
+// strings and drawer data. With icon library 44 or newer it is DupDiskObjectA().
+// icon: the icon; flags: 0x1 copy the strings and drawer data, 0x2 leave the images out.
+// Returns the copy, or NULL.
 DiskObject* L_CopyDiskObject(DiskObject* icon, ULONG flags) {
     if (!icon) return nullptr;
     LibData* data = zarn_libdata();
@@ -272,6 +289,8 @@ DiskObject* L_CopyDiskObject(DiskObject* icon, ULONG flags) {
     return own_copy(data, icon, flags);
 }
 
+// Frees an icon from CopyDiskObject() or the icon cache.
+// icon: the icon.
 void L_FreeDiskObjectCopy(DiskObject* icon) {
     if (!icon) return;
     if (!new_icon_library(zarn_libdata())) {
@@ -287,6 +306,11 @@ void L_FreeDiskObjectCopy(DiskObject* icon) {
     FreeDiskObject(icon);
 }
 
+// Writes the icon of an object through the icon library's own PutDiskObject() (past the library's
+// replacement, so no change notification is sent); a NewIcons icon is written through
+// newicon.library when it is open.
+// name: the object's name, without ".info"; icon: the icon.
+// Returns TRUE when the icon was written.
 BOOL L_WriteIcon(char* name, DiskObject* icon) {
     if (!icon) return FALSE;
     LibData* data = zarn_libdata();
@@ -300,12 +324,18 @@ BOOL L_WriteIcon(char* name, DiskObject* icon) {
     return call_original(data, WB_PATCH_PUTDISKOBJECT, LVO_PutDiskObject, regs) ? TRUE : FALSE;
 }
 
+// Deletes the icon of an object through the icon library without the change notification.
+// name: the object's name, without ".info".
+// Returns the icon library's result.
 BOOL L_DeleteIcon(char* name) {
     Regs68k regs{};
     regs.a[0] = reinterpret_cast<IPTR>(name);
     return WORD(call_original(zarn_libdata(), WB_PATCH_DELETEDISKOBJECT, LVO_DeleteDiskObject, regs)) ? TRUE : FALSE;
 }
 
+// For a NewIcons icon while newicon.library is open, its standard object; else the icon.
+// icon: the icon.
+// Returns the icon to use.
 DiskObject* L_GetOriginalIcon(DiskObject* icon) {
     if (icon && L_GetIconType(icon) == ICON_NEWICON && newicon_base(zarn_libdata())) {
         if (DiskObject* standard = as_newicon(icon)->nido_NewDiskObject->ndo_StdObject) return standard;
@@ -369,6 +399,10 @@ BOOL unmap_newicon(NewIconDiskObject* nido, Screen* screen) {
 
 }  // namespace
 
+// Shows the icon's images in the screen's pens, or with free_remap releases them.
+// icon: the icon; screen: the screen; free_remap: 0 to remap, non-zero to give the remapping back.
+// Returns TRUE when remapped; FALSE when the remapping was given back, and for an icon that needs
+// none (not a NewIcons icon, on an icon library older than 44).
 BOOL L_RemapIcon(DiskObject* icon, Screen* screen, short free_remap) {
     if (!icon) return FALSE;
     LibData* data = zarn_libdata();
@@ -380,6 +414,9 @@ BOOL L_RemapIcon(DiskObject* icon, Screen* screen, short free_remap) {
     return free_remap ? unmap_newicon(as_newicon(icon), screen) : remap_newicon(as_newicon(icon), screen);
 }
 
+// Stores the NewIcons flags and the colour precision of their remapping, and passes them on to
+// newicon.library when it is open.
+// flags: ZNIF_ flags; precision: the remapping's precision.
 void L_SetNewIconsFlags(ULONG flags, short precision) {
     LibData* data = zarn_libdata();
     if (!data) return;

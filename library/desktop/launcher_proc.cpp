@@ -420,6 +420,7 @@ ErrorNode* launch_error(LibData* data, bool has_packet, Screen* packet_screen, L
 ULONG launcher_tick_count() { return g_ticks.load(); }
 ULONG launcher_scan_count() { return g_scans.load(); }
 
+// Signals the launcher to rescan the DOS device list at once.
 void L_NotifyDiskChange() {
     Forbid();
     if (launcher_ipc && launcher_ipc->proc) Signal(&launcher_ipc->proc->pr_Task, SIGBREAKF_CTRL_F);

@@ -110,6 +110,10 @@ void withdraw_queued(NotifyNode* node) {
 
 }  // namespace
 
+// Adds a registration: every later notification whose type is in type arrives on port.
+// type: NTFY_ type bits; userdata: the caller's data, handed back in each message; port: the port;
+// it must stay valid until the registration is removed.
+// Returns the registration, or NULL without memory.
 NotifyNode* L_AddNotifyRequest(ULONG type, IPTR userdata, MsgPort* port) {
     LibData* data = zarn_libdata();
     if (!data) return nullptr;
@@ -124,6 +128,9 @@ NotifyNode* L_AddNotifyRequest(ULONG type, IPTR userdata, MsgPort* port) {
     return node;
 }
 
+// Removes the registration and takes the notifications of its types still queued on its port off
+// the port (replying those with a reply port, freeing the others).
+// node: the registration (NULL is ignored).
 void L_RemoveNotifyRequest(NotifyNode* node) {
     LibData* data = zarn_libdata();
     if (!node || !data) return;
@@ -136,6 +143,8 @@ void L_RemoveNotifyRequest(NotifyNode* node) {
     FreeVec(node);
 }
 
+// Replaces the mask bits of the registration's type by those of new_flags.
+// node: the registration (NULL is ignored); new_flags: the new bits; mask: the bits to replace.
 void L_SetNotifyRequest(NotifyNode* node, ULONG new_flags, ULONG mask) {
     if (!node) return;
     ULONG type = __atomic_load_n(&node->type, __ATOMIC_RELAXED);
@@ -151,6 +160,10 @@ void notify_send(LibData* record, ULONG type, IPTR data, ULONG flags, WORD wait,
     if (expected) collect_replies(&reply_port, expected);
 }
 
+// Sends a message to every registration whose type mask holds type, with a copy of name and fib;
+// with wait, waits until every client has replied.
+// type: the notification's type; data: its data word; flags: its flags; wait: TRUE to wait for the
+// clients; name: a name, or NULL; fib: an information block, or NULL.
 void L_SendNotifyMsg(ULONG type, IPTR data, ULONG flags, short wait, char* name, FileInfoBlock* fib) {
     notify_send(zarn_libdata(), type, data, flags, wait, name, fib);
 }

@@ -150,6 +150,10 @@ void patch_drop_record(LibData* data) {
     if (data) --g_record_users;
 }
 
+// Replaces the Workbench, Intuition, exec, icon and DOS functions of the replacement table with
+// the library's bodies (application entries, icon and DOS change notification, task counting),
+// unless they are already in force; replacements left in force by an earlier opening of the
+// library are taken over.
 void L_WB_Install_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return;
@@ -171,6 +175,9 @@ void L_WB_Install_Patch() {
     data->wb_data.patch_count = 1;
 }
 
+// Puts the saved system functions back.
+// Returns TRUE when the replacements are no longer in force (or never were); FALSE when another
+// program replaced one of the same functions after the library, in which case they all stay.
 BOOL L_WB_Remove_Patch() {
     LibData* data = zarn_libdata();
     if (!data) return TRUE;

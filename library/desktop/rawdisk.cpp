@@ -39,6 +39,11 @@ bool read_device_entry(DiskHandle* handle, MsgPort*& handler) {
 }
 }  // namespace
 
+// Finds the exec device and unit behind a DOS device and opens it, with its geometry.
+// disk: the DOS device name (a colon and what follows are ignored); port: the reply port, or NULL
+// for one of the handle's own.
+// Returns a DiskHandle (its dh_io request, block size and geometry), or NULL.
+//
 // The disk-information packet goes to the handler after the DOS list is given back: a handler
 // may need the DOS list to answer.
 DiskHandle* L_OpenDisk(char* disk, MsgPort* port) {
@@ -81,6 +86,8 @@ DiskHandle* L_OpenDisk(char* disk, MsgPort* port) {
     return handle;
 }
 
+// Closes the device and frees the handle.
+// handle: the handle (NULL is ignored).
 void L_CloseDisk(DiskHandle* handle) {
     if (!handle) return;
     if (handle->dh_io) {

@@ -64,6 +64,9 @@ ULONG argument_count(const RexxMsg* msg) {
 
 }  // namespace
 
+// Makes a Rexx message with a list of variables of its own, for SetRexxVarEx() and GetRexxVarEx().
+// port: the reply port; extension: the file extension; host: the host name.
+// Returns the message (a plain Rexx message when the variable list cannot be had), or NULL.
 extern "C" RexxMsg* L_CreateRexxMsgEx(MsgPort* port, char* extension, char* host) {
     if (!RexxSysBase) return nullptr;
     RexxMsg* msg = CreateRexxMsg(port, extension, host);
@@ -76,6 +79,10 @@ extern "C" RexxMsg* L_CreateRexxMsgEx(MsgPort* port, char* extension, char* host
     return msg;
 }
 
+// On an extended message points bufpointer at the stored value; on a real Rexx message calls the
+// system's GetRexxVar().
+// msg: the message; varname: the variable's name (case ignored); bufpointer: receives the value.
+// Returns 0 found, 3 not found, 10 for bad arguments.
 extern "C" LONG L_GetRexxVarEx(RexxMsg* msg, char* varname, char** bufpointer) {
     if (bufpointer) *bufpointer = nullptr;
     if (!msg || !varname || !bufpointer) return kBadMessage;
@@ -89,6 +96,11 @@ extern "C" LONG L_GetRexxVarEx(RexxMsg* msg, char* varname, char** bufpointer) {
     return 0;
 }
 
+// On an extended message stores the variable (NULL value deletes it); on a real Rexx message calls
+// the system's SetRexxVar().
+// msg: the message; varname: the variable's name (case ignored); value: the value, or NULL;
+// length: its length, -1 for its string length.
+// Returns 0 on success, 3 without memory, 10 for bad arguments.
 extern "C" LONG L_SetRexxVarEx(RexxMsg* msg, char* varname, char* value, LONG length) {
     if (!msg || !varname) return kBadMessage;
     if (!value) length = 0;
@@ -105,6 +117,8 @@ extern "C" LONG L_SetRexxVarEx(RexxMsg* msg, char* varname, char* value, LONG le
     return 0;
 }
 
+// Frees its argument strings, its variables and the message.
+// msg: the message.
 extern "C" void L_FreeRexxMsgEx(RexxMsg* msg) {
     if (!RexxSysBase || !msg) return;
     ClearRexxMsg(msg, argument_count(msg));
@@ -112,6 +126,9 @@ extern "C" void L_FreeRexxMsgEx(RexxMsg* msg) {
     DeleteRexxMsg(msg);
 }
 
+// CreateRexxMsgEx(), then the tags: argument strings and variables (ZRX_VarName, ZRX_VarValue).
+// port: the reply port; extension: the file extension; host: the host name; tags: the tags.
+// Returns the message, or NULL.
 extern "C" RexxMsg* L_BuildRexxMsgEx(MsgPort* port, char* extension, char* host, TagItem* tags) {
     RexxMsg* msg = L_CreateRexxMsgEx(port, extension, host);
     if (!msg) return nullptr;

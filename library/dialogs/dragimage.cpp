@@ -133,6 +133,11 @@ bool linked(const VSprite* vs) { return vs->PrevVSprite != nullptr; }
 
 }  // namespace
 
+// Tells whether drag images can be drawn by the library itself (custom mode) into the bitmap: not
+// when library flag 0x100 forbids it, graphics is older than V39 or cybergraphics is not open;
+// else when the bitmap is a true-colour one.
+// bm: the bitmap.
+// Returns TRUE when it can.
 extern "C" BOOL L_DragCustomOk(BitMap* bm) {
     LibData* data = zarn_libdata();
     if (!bm || (data && (data->flags & LIBDF_NO_CUSTOM_DRAG))) return FALSE;
@@ -140,6 +145,12 @@ extern "C" BOOL L_DragCustomOk(BitMap* bm) {
     return GetCyberMapAttr(bm, CYBRMATTR_ISCYBERGFX) != 0;
 }
 
+// Make a drag image.
+// window: the window the drag starts in; rast: the rast port to draw into, or NULL for the
+// screen's; width: the image's width; a negative width or height makes an image only (to draw
+// into, never shown); height: the image's height; flags: GETDRAGF_OwnGels (a GEL list of its own),
+// GETDRAGF_Custom (custom drawing), GETDRAGF_NoMask (with GETDRAGF_Custom: no mask).
+// Returns the DragInfo, or NULL (no window, a size of 0 or above 32767, no memory).
 extern "C" DragInfo* L_GetDragInfo(Window* window, RastPort* rast, LONG width, LONG height, ULONG flags) {
     if (!window || !window->WScreen) return nullptr;
     bool only_image = width < 0 || height < 0;
@@ -196,6 +207,8 @@ extern "C" DragInfo* L_GetDragInfo(Window* window, RastPort* rast, LONG width, L
     return drag;
 }
 
+// Copies the area of the drag's size at x, y of its rast port into the image and builds the mask.
+// drag: the drag image; x: left edge in the rast port; y: top edge in the rast port.
 extern "C" void L_GetDragImage(DragInfo* drag, LONG x, LONG y) {
     if (!drag || image_only(drag)) return;
     L_HideDragImage(drag);
@@ -219,6 +232,8 @@ extern "C" void L_GetDragImage(DragInfo* drag, LONG x, LONG y) {
     L_GetDragMask(drag);
 }
 
+// Adds the image's bob to its GEL list so that it is drawn with the others.
+// drag: the drag image.
 extern "C" void L_AddDragImage(DragInfo* drag) {
     if (!drag || image_only(drag) || (drag->flags & ZDIF_Added)) return;
     AddBob(&drag->bob, drag->rastport);
@@ -227,6 +242,8 @@ extern "C" void L_AddDragImage(DragInfo* drag) {
     drag->flags |= ZDIF_Added;
 }
 
+// Restores the background of an image drawn in custom mode and unlinks it from the GEL list.
+// drag: the drag image.
 extern "C" void L_RemoveDragImage(DragInfo* drag) {
     if (!drag || image_only(drag) || !(drag->flags & ZDIF_Custom)) return;
     RastPort* rp = drag->rastport;
@@ -236,6 +253,8 @@ extern "C" void L_RemoveDragImage(DragInfo* drag) {
     if (linked(&drag->sprite)) RemVSprite(&drag->sprite);
 }
 
+// Removes the image's bob from its GEL list.
+// drag: the drag image.
 extern "C" void L_RemDragImage(DragInfo* drag) {
     if (!drag || image_only(drag) || !(drag->flags & ZDIF_Added)) return;
     if (drag->flags & ZDIF_Custom) L_RemoveDragImage(drag);
@@ -244,6 +263,11 @@ extern "C" void L_RemDragImage(DragInfo* drag) {
     drag->flags &= ~ZDIF_Added;
 }
 
+// Draws the GEL list of the drag images: DrawGList() without 0x200 in flags; with it, the
+// library's own drawing of custom-mode images (backgrounds restored, then saved and drawn through
+// their masks, clipped to the bitmap).
+// rp: the rast port; vp: the view port; flags: DRAGLISTF_Custom (0x200) custom drawing; with it
+// DRAGLISTF_RestoreOnly (0x001) only restores the backgrounds.
 extern "C" void L_DrawDragList(RastPort* rp, ViewPort* vp, ULONG flags) {
     if (!rp) return;
     if (!(flags & DRAGLISTF_Custom)) {
@@ -260,6 +284,10 @@ extern "C" void L_DrawDragList(RastPort* rp, ViewPort* vp, ULONG flags) {
         if (is_custom_bob(vs)) custom_draw(rp, vs, bm_width, bm_height);
 }
 
+// Draws the image with its top-left corner at x, y, moving it there when it is shown elsewhere.
+// The first show adds it to the GEL list and, unless ZDIF_NoLock, locks all layers of the window's
+// screen until it is hidden.
+// drag: the drag image; x: left edge; y: top edge.
 extern "C" void L_ShowDragImage(DragInfo* drag, LONG x, LONG y) {
     if (!drag || image_only(drag)) return;
     if (!(drag->flags & ZDIF_Added)) {
@@ -274,6 +302,9 @@ extern "C" void L_ShowDragImage(DragInfo* drag, LONG x, LONG y) {
     if (!(drag->flags & ZDIF_NoWait)) WaitTOF();
 }
 
+// Takes the image off the display, restoring what was under it, and unlocks the screen's layers
+// (unless ZDIF_NoLock).
+// drag: the drag image.
 extern "C" void L_HideDragImage(DragInfo* drag) {
     if (!drag) return;
     if (!image_only(drag)) {
@@ -288,6 +319,9 @@ extern "C" void L_HideDragImage(DragInfo* drag) {
     drag->sprite.X = drag->sprite.Y = -1;
 }
 
+// Shows the image at x, y and hides it without restoring the background: the picture stays drawn
+// there.
+// drag: the drag image; x: left edge; y: top edge.
 extern "C" void L_StampDragImage(DragInfo* drag, LONG x, LONG y) {
     if (!drag || image_only(drag)) return;
     drag->sprite.Flags &= ~SAVEBACK;
@@ -296,6 +330,10 @@ extern "C" void L_StampDragImage(DragInfo* drag, LONG x, LONG y) {
     drag->sprite.Flags |= SAVEBACK;
 }
 
+// Gives the image's bob a double-buffer packet and its buffer (chip memory), so that it is drawn
+// without flicker (ZDIF_DoubleBuffer).
+// drag: the drag image.
+// Returns TRUE when prepared (at once when it already was); FALSE without memory.
 extern "C" BOOL L_InitDragDBuf(DragInfo* drag) {
     if (!drag) return FALSE;
     if (drag->dbuf) return TRUE;
@@ -313,11 +351,16 @@ extern "C" BOOL L_InitDragDBuf(DragInfo* drag) {
     return TRUE;
 }
 
+// Kept for old callers.
+// drag: the drag image.
+// Returns always FALSE.
 extern "C" BOOL L_CheckDragDeadlock(DragInfo* drag) {
     (void)drag;
     return FALSE;
 }
 
+// Removes the image from the display when it is shown and frees the DragInfo.
+// drag: the drag image (NULL is ignored).
 extern "C" void L_FreeDragInfo(DragInfo* drag) {
     if (!drag) return;
     L_HideDragImage(drag);

@@ -141,12 +141,20 @@ void custom_mask(DragInfo* drag) {
 
 }  // namespace
 
+// Builds the mask from the image's pixels; nothing happens when the image has no mask.
+// drag: the drag image.
 extern "C" void L_GetDragMask(DragInfo* drag) {
     if (!drag || !drag->bob.ImageShadow || !drag->sprite.ImageData) return;
     if (drag->flags & ZDIF_Custom) custom_mask(drag);
     else planar_mask(drag);
 }
 
+// Build a drag mask with its holes filled.
+// mask: the mask plane; image: the image's planes (same row width as the mask); width: the width;
+// height: the height; depth: the number of planes; flags: TRANSMASKF_HaveShape (0x200) when the
+// mask already holds the shape (image is then not read).
+// Returns TRUE when the mask was made; FALSE for no mask, a size of 0 or without memory for the
+// work bitmap.
 extern "C" BOOL L_BuildTransDragMask(UWORD* mask, UWORD* image, short width, short height, short depth, ULONG flags) {
     if (!mask || width <= 0 || height <= 0) return FALSE;
     bool have_shape = flags & TRANSMASKF_HaveShape;

@@ -36,6 +36,10 @@ PopUpItem* find_item(MinList* list, UWORD id, int depth) {
 
 }  // namespace
 
+// Makes a handle with an empty menu (ZPMF_HelpKey set) and the memory its items come from.
+// userdata: the menu's data, handed to the callback; callback: a refresh callback, or NULL;
+// locale: the locale item texts come from.
+// Returns the handle, or NULL.
 extern "C" PopUpHandle* L_PopUpNewHandle(IPTR userdata, FUNCPTR callback, ZarnLocale* locale) {
     auto* handle = static_cast<PopUpHandle*>(AllocVec(sizeof(PopUpHandle), MEMF_CLEAR));
     if (!handle) return nullptr;
@@ -57,12 +61,19 @@ extern "C" PopUpHandle* L_PopUpNewHandle(IPTR userdata, FUNCPTR callback, ZarnLo
     return handle;
 }
 
+// Frees the handle with all items and sub-menus.
+// handle: the handle (NULL is ignored).
 extern "C" void L_PopUpFreeHandle(PopUpHandle* handle) {
     if (!handle) return;
     L_FreeMemHandle(handle->ph_Memory);
     FreeVec(handle);
 }
 
+// Adds an item to the innermost open menu level; its text is the catalog's string, or the text
+// itself with ZPIF_PlainText or for a separator.
+// handle: the handle; string: a catalog string number, a text with ZPIF_PlainText, or -1 for a
+// separator; id: the item's id (16 bits); flags: ZPIF_ flags.
+// Returns the item, or NULL.
 extern "C" PopUpItem* L_PopUpNewItem(PopUpHandle* handle, IPTR string, ULONG id, ULONG flags) {
     if (!handle) return nullptr;
     auto* item = static_cast<PopUpItem*>(L_AllocMemH(handle->ph_Memory, sizeof(PopUpItem)));
@@ -79,11 +90,16 @@ extern "C" PopUpItem* L_PopUpNewItem(PopUpHandle* handle, IPTR string, ULONG id,
     return item;
 }
 
+// Adds a separator line.
+// handle: the handle.
 extern "C" void L_PopUpSeparator(PopUpHandle* handle) {
     if (!handle) return;
     if (L_PopUpNewItem(handle, static_cast<IPTR>(-1), 0, 0)) handle->ph_Flags |= PHF_Separator;
 }
 
+// Items added next go to a sub-menu of item.
+// menu: the handle; item: the item.
+// Returns TRUE; FALSE without memory.
 extern "C" BOOL L_PopUpItemSub(PopUpHandle* menu, PopUpItem* item) {
     if (!menu || !item) return FALSE;
     auto* list = static_cast<MinList*>(L_AllocMemH(menu->ph_Memory, sizeof(MinList)));
@@ -102,6 +118,8 @@ extern "C" BOOL L_PopUpItemSub(PopUpHandle* menu, PopUpItem* item) {
     return TRUE;
 }
 
+// Items added next go to the level above (to none when no sub-menu is open).
+// menu: the handle.
 extern "C" void L_PopUpEndSub(PopUpHandle* menu) {
     if (!menu) return;
     menu->ph_List = nullptr;
@@ -111,11 +129,17 @@ extern "C" void L_PopUpEndSub(PopUpHandle* menu) {
     L_FreeMemH(entry);
 }
 
+// Searches the menu and its sub-menus.
+// menu: the menu (NULL gives NULL); id: the item's id.
+// Returns the item, or NULL.
 extern "C" PopUpItem* L_GetPopUpItem(PopUpMenu* menu, UWORD id) {
     if (!menu) return nullptr;
     return find_item(&menu->item_list, id, 0);
 }
 
+// Sets the item's flags to value with the bits outside mask kept.
+// menu: the menu; id: the item's id; value: the new bits; mask: the bits to replace.
+// Returns the previous flags, 0 when no item has that id.
 extern "C" UWORD L_PopUpSetFlags(PopUpMenu* menu, UWORD id, ULONG value, ULONG mask) {
     PopUpItem* item = L_GetPopUpItem(menu, id);
     if (!item) return 0;
@@ -124,10 +148,15 @@ extern "C" UWORD L_PopUpSetFlags(PopUpMenu* menu, UWORD id, ULONG value, ULONG m
     return old;
 }
 
+// Sets the library-wide delay in ticks of 20 ms; a menu reads it when it runs.
+// delay: the delay; values below 1 count as 10.
 extern "C" void L_SetPopUpDelay(short delay) {
     if (LibData* data = zarn_libdata()) data->popup_delay = delay;
 }
 
+// Stores the size of the image column of an item: both the height of the screen's font.
+// window: the window the menu opens in; menu: the menu; width: receives the width, or NULL;
+// height: receives the height, or NULL.
 extern "C" void L_GetPopUpImageSize(struct Window* window, PopUpMenu* /*menu*/, short* width, short* height) {
     short size = 0;
     if (window && window->WScreen) {

@@ -328,6 +328,13 @@ Outcome run(PopUpData* data) {
 
 }  // namespace
 
+// Show a pop-up menu and wait for a choice.
+// window: the window the mouse button was pressed in; menu: the menu; sel_item: receives the
+// chosen item (or the one HELP was pressed on), or NULL; code: the button that opened it: 0x68
+// (left) or 0x69 (right).
+// Returns the chosen item's id; 0xFFFF (POPUP_NONE) when nothing was chosen; the highlighted
+// item's id + 0x8000 (POPUP_HELPFLAG) when HELP ended the menu (ZPMF_HelpKey). Ids 0 to 0x7FFE are
+// the safe range.
 extern "C" UWORD L_DoPopUpMenu(Window* window, PopUpMenu* menu, PopUpItem** sel_item, UWORD code) {
     if (sel_item) *sel_item = nullptr;
     if (!window || !menu || !window->WScreen || (code != kLeftDown && code != kRightDown)) return POPUP_NONE;

@@ -28,6 +28,11 @@ ObjectList* first_object_list(Window* window) {
 
 }  // namespace
 
+// Opens a configuration window on the screen with a title and a line of text, and makes it busy
+// (it takes no input). Close it with CloseConfigWindow().
+// title: the window title (NULL: the built-in "Zarn"); text: the text, or NULL; screen: the screen
+// (NULL: the default public screen); graph: not used; flags: further ZWF_ window flags.
+// Returns the window, or NULL.
 extern "C" struct Window* L_OpenStatusWindow(char* title, char* text, struct Screen* screen, ULONG /*graph*/,
                                              ULONG flags) {
     NewConfigWindow nw{};
@@ -43,10 +48,14 @@ extern "C" struct Window* L_OpenStatusWindow(char* title, char* text, struct Scr
     return window;
 }
 
+// Replaces the line of text.
+// window: the status window (NULL is ignored); text: the new text.
 extern "C" void L_SetStatusText(struct Window* window, char* text) {
     if (!window) return;
     if (ObjectList* objects = first_object_list(window))
         L_SetGadgetValue(objects, STATUS_TEXT_ID, reinterpret_cast<IPTR>(text));
 }
 
+// Does nothing.
+// window: not used; text: not used; total: not used; count: not used.
 extern "C" void L_UpdateStatusGraph(struct Window* /*window*/, char* /*text*/, ULONG /*total*/, ULONG /*count*/) {}

@@ -130,6 +130,10 @@ bool write_bank(IFFHandle* iff, Cfg_ButtonBank* bank) {
 }
 }  // namespace
 
+// Reads the bank's window, start menu, buttons with their functions and instructions. A name that
+// is no file is looked for by its file part in "zarn5:buttons".
+// name: the file.
+// Returns the bank, or NULL.
 extern "C" Cfg_ButtonBank* L_OpenButtonBank(char* name) {
     if (!name || !*name) return nullptr;
     BankDirectory where;
@@ -144,6 +148,10 @@ extern "C" Cfg_ButtonBank* L_OpenButtonBank(char* name) {
     return reader.bank;
 }
 
+// Writes the bank with its window, start menu, buttons, functions and instructions, safely (as
+// SaveSettings()).
+// bank: the bank; name: the file.
+// Returns 0, the DOS error, or -1 for bad arguments.
 extern "C" LONG L_SaveButtonBank(Cfg_ButtonBank* bank, char* name) {
     if (!bank || !name || !*name) return -1;
     IFFHandle* iff = open_config_writer(name);

@@ -72,6 +72,9 @@ WORD count_functions(const Cfg_Button* button) {
 }
 }  // namespace
 
+// Makes a button from the current 'BUTN' chunk and the function chunks after it.
+// iff: the reader, at a 'BUTN' chunk; memory: the memory handle.
+// Returns the button, or NULL.
 extern "C" Cfg_Button* L_ReadButton(IFFHandle* iff, APTR memory) {
     if (!iff) return nullptr;
     Cfg_Button* button = L_NewButton(memory);
@@ -81,6 +84,9 @@ extern "C" Cfg_Button* L_ReadButton(IFFHandle* iff, APTR memory) {
     return button;
 }
 
+// Writes the button and its functions as chunks of an open writer.
+// iff: the writer; button: the button.
+// Returns TRUE when written.
 extern "C" BOOL L_SaveButton(IFFHandle* iff, Cfg_Button* button) {
     if (!iff || !button) return FALSE;
     button->button.count = count_functions(button);

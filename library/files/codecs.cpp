@@ -148,7 +148,10 @@ void stored_decode(const StoredLayout& layout, const UBYTE* in, void* record) {
 
 void stored_merge(const StoredLayout& layout, const UBYTE* in, ULONG length, void* record) {
     UBYTE image[kMaxStoredSize];
-    if (length > layout.stored_size) length = layout.stored_size;
+    if (length >= layout.stored_size) {  // nothing of the record is kept
+        stored_decode(layout, in, record);
+        return;
+    }
     stored_encode(layout, record, image);
     memcpy(image, in, length);
     stored_decode(layout, image, record);

@@ -24,9 +24,15 @@ bool grow(char** buffer, LONG used, LONG capacity) {
 }  // namespace
 
 void init_config_string(IFFHandle* iff, string_handle* handle) {
-    memset(handle, 0, sizeof(*handle));
+    handle->buffer = handle->pointer = nullptr;
+    handle->size = handle->error = 0;
     LONG wanted = L_IFFChunkRemain(iff);
     LONG capacity = 0, used = 0;
+    if (wanted >= 0 && wanted <= CONFIG_STRINGS_HELD) {
+        memset(handle->held, 0, (size_t)wanted + 1);
+        handle->buffer = handle->held;
+        capacity = wanted;
+    }
     while (used < wanted) {
         if (used == capacity) {
             int64_t next = capacity ? (int64_t)capacity * 2 : kFirstPiece;
@@ -76,8 +82,9 @@ UWORD read_config_short(string_handle* handle) {
 }
 
 void free_config_string(string_handle* handle) {
-    if (handle->buffer) FreeVec(handle->buffer);
-    memset(handle, 0, sizeof(*handle));
+    if (handle->buffer && handle->buffer != handle->held) FreeVec(handle->buffer);
+    handle->buffer = handle->pointer = nullptr;
+    handle->size = handle->error = 0;
 }
 
 BOOL write_string(IFFHandle* iff, const char* string) {

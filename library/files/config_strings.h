@@ -5,11 +5,14 @@
 
 struct IFFHandle;
 
+enum : LONG { CONFIG_STRINGS_HELD = 255 };
+
 struct string_handle {
     char* buffer;   // the rest of the chunk, plus one NUL so the last string always ends
     char* pointer;  // next unread byte
     LONG size;      // bytes left from pointer
     LONG error;     // the rest of the chunk could not be loaded
+    char held[CONFIG_STRINGS_HELD + 1];  // the buffer of a short rest (most chunks): no allocation
 };
 
 // Loads the unread rest of the current chunk. The buffer grows with what the file really holds,

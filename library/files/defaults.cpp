@@ -173,6 +173,8 @@ void default_icon_font(CFG_ENVR* env) {
     env->icon_style = 1;
 }
 
+// Writes the default value of every field.
+// settings: the record.
 extern "C" void L_DefaultSettings(CFG_SETS* settings) {
     if (!settings) return;
     settings->copy_flags = 7;
@@ -198,6 +200,8 @@ extern "C" void L_DefaultSettings(CFG_SETS* settings) {
     settings->max_filename = 30;
 }
 
+// Writes the default value of every field, the default colours, pens and lister formats included.
+// env: the record.
 extern "C" void L_DefaultEnvironment(CFG_ENVR* env) {
     if (!env) return;
     Graphics gfx;
@@ -210,6 +214,9 @@ extern "C" void L_DefaultEnvironment(CFG_ENVR* env) {
     L_DefaultSettings(&env->settings);
 }
 
+// Makes a bank with the default window settings (NewButtonBank() with init) named "Default button
+// bank"; it holds no buttons.
+// Returns the bank, or NULL.
 extern "C" Cfg_ButtonBank* L_DefaultButtonBank() {
     Cfg_ButtonBank* bank = L_NewButtonBank(TRUE, 0);
     if (bank) SET_TEXT(bank->window.name, "Default button bank");

@@ -143,6 +143,11 @@ void make_empty(OpenEnvironmentData* data) {
 }
 }  // namespace
 
+// Empties the caller's record, then reads an environment file into it: the environment and
+// settings, the listers, button banks, start menus and the other things it lists. An environment
+// read with its settings is brought up to date (UpdateEnvironment()).
+// name: the file; data: the record to fill.
+// Returns TRUE when the file was opened; FALSE also for a NULL data or name.
 extern "C" BOOL L_OpenEnvironment(char* name, OpenEnvironmentData* data) {
     if (!data) return FALSE;
     make_empty(data);

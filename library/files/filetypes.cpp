@@ -87,6 +87,10 @@ bool write_filetypes(IFFHandle* iff, Cfg_FiletypeList* list) {
 }
 }  // namespace
 
+// Reads the file types (definition, recognition program, icon path, actions and their functions)
+// of one file into a list.
+// name: the file; memory: the memory handle of the list.
+// Returns the list, or NULL.
 extern "C" Cfg_FiletypeList* L_ReadFiletypes(char* name, APTR memory) {
     if (!name || !*name) return nullptr;
     IFFHandle* iff = L_IFFOpen(name, MODE_OLDFILE, ID_ZARN);
@@ -97,6 +101,9 @@ extern "C" Cfg_FiletypeList* L_ReadFiletypes(char* name, APTR memory) {
     return reader.list;
 }
 
+// Writes the list's file types, safely (as SaveSettings()).
+// list: the list; name: the file.
+// Returns 0, the DOS error, or -1 for bad arguments or a fixed list (ZFTLF_Fixed).
 extern "C" LONG L_SaveFiletypeList(Cfg_FiletypeList* list, char* name) {
     if (!list || (list->flags & ZFTLF_Fixed) || !name || !*name) return -1;
     IFFHandle* iff = open_config_writer(name);

@@ -36,6 +36,11 @@ void read_instructions(IFFHandle* iff, APTR memory, Cfg_Function* function) {
 }
 }  // namespace
 
+// Reads the current 'FUNC' chunk (an old function is brought up to date) into function, or into a
+// new function that is appended to func_list when given.
+// iff: the reader, at a 'FUNC' chunk; memory: the memory handle; func_list: the list to append a
+// new function to, or NULL; function: an existing function to fill, or NULL.
+// Returns the function, or NULL.
 extern "C" Cfg_Function* L_ReadFunction(IFFHandle* iff, APTR memory, struct List* func_list, Cfg_Function* function) {
     if (!iff) return nullptr;
     if (!function) {
@@ -48,6 +53,9 @@ extern "C" Cfg_Function* L_ReadFunction(IFFHandle* iff, APTR memory, struct List
     return function;
 }
 
+// Writes the function and its instructions as a 'FUNC' chunk.
+// iff: the writer; function: a function or button function.
+// Returns TRUE when written.
 extern "C" BOOL L_SaveFunction(IFFHandle* iff, Cfg_Function* function) {
     if (!iff || !function) return FALSE;
     if (!L_IFFPushChunk(iff, ID_FUNC) || !iff_write_record_bytes(iff, kFuncLayout, &function->function)) return FALSE;

@@ -253,6 +253,11 @@ LONG iff_close_status(IFFHandle* iff) {
     return status;
 }
 
+// Opens a file (buffered) or a clipboard unit for reading or writing IFF. Reading checks the FORM
+// header; writing writes it, its size patched at IFFClose().
+// name: the file, or a clipboard unit number with IFF_CLIP; mode: MODE_OLDFILE to read,
+// MODE_NEWFILE to write, with IFF_ options; form: the FORM type; 0 when reading accepts any type.
+// Returns the handle, or NULL.
 extern "C" IFFHandle* L_IFFOpen(char* name, UWORD mode, ULONG form) {
     bool clipboard = mode & IFFOPEN_CLIPBOARD;
     WORD dos_mode = clipboard ? (WORD)(mode & 0x7FFF) : (WORD)(mode & ~(IFFOPEN_SAFE | IFFOPEN_CLIPBOARD | IFFOPEN_IGNORED));
@@ -286,12 +291,22 @@ extern "C" IFFHandle* L_IFFOpen(char* name, UWORD mode, ULONG form) {
     return is_writer(iff) ? start_writer(iff) : start_reader(iff, form);
 }
 
+// When writing, closes open chunks and patches the FORM size (unless IFFFailure() was called);
+// closes the file or unit and frees the handle.
+// handle: the handle (NULL is ignored).
 extern "C" void L_IFFClose(IFFHandle* handle) { iff_close_status(handle); }
 
+// For a writer opened with IFFOPEN_SAFE, makes IFFClose() discard the new file and keep the old
+// one.
+// iff: the writer (NULL is ignored).
 extern "C" void L_IFFFailure(IFFHandle* iff) {
     if (iff) iff->iff_Success = 0;
 }
 
+// Skips the rest of the current chunk and reads the next header, until one of the id asked for.
+// Nested FORMs are flattened: their chunks are read as if they were the outer FORM's.
+// handle: the reader; form: the chunk id wanted, 0 for any.
+// Returns the id of the chunk reached, 0 at the end.
 extern "C" ULONG L_IFFNextChunk(IFFHandle* handle, ULONG form) {
     if (!handle || !handle->iff_File || is_writer(handle)) return 0;
     for (;;) {
@@ -314,24 +329,42 @@ extern "C" ULONG L_IFFNextChunk(IFFHandle* handle, ULONG form) {
     }
 }
 
+// Reads the size of the chunk reached.
+// handle: the reader.
+// Returns the size, -1 when there is no chunk.
 extern "C" LONG L_IFFChunkSize(IFFHandle* handle) {
     return handle && handle->iff_ChunkOK == IffChunkState::Current ? handle->iff_ChunkSize : -1;
 }
 
+// Counts what is left of the chunk.
+// handle: the reader.
+// Returns the unread bytes, 0 without a chunk.
 extern "C" LONG L_IFFChunkRemain(IFFHandle* handle) {
     if (!handle || handle->iff_ChunkOK != IffChunkState::Current) return 0;
     LONG left = handle->iff_ChunkSize - handle->iff_ChunkPos;
     return left > 0 ? left : 0;
 }
 
+// Gives the id of the chunk reached.
+// handle: the reader.
+// Returns the id, 0 without a chunk.
 extern "C" ULONG L_IFFChunkID(IFFHandle* handle) {
     return handle && handle->iff_ChunkOK == IffChunkState::Current ? handle->iff_Chunk : 0;
 }
 
+// Gives the FORM type read or written.
+// handle: the handle.
+// Returns the type.
 extern "C" ULONG L_IFFGetFORM(IFFHandle* handle) { return handle ? handle->iff_Form : 0; }
 
+// Gives the buffered file the handle reads or writes.
+// handle: the handle.
+// Returns the buffered file, 1 for a clipboard unit, NULL for a NULL handle.
 extern "C" APTR L_IFFFileHandle(IFFHandle* handle) { return handle ? handle->iff_File : nullptr; }
 
+// Reads up to size bytes of the chunk, never past its end.
+// handle: the reader; buffer: the buffer; size: the number of bytes; -1 for the rest of the chunk.
+// Returns the bytes read, -1 outside a chunk or on error.
 extern "C" LONG L_IFFReadChunkBytes(IFFHandle* handle, APTR buffer, LONG size) {
     if (!handle || !handle->iff_File || handle->iff_ChunkOK != IffChunkState::Current || is_writer(handle) || size < -1)
         return -1;
@@ -344,6 +377,10 @@ extern "C" LONG L_IFFReadChunkBytes(IFFHandle* handle, APTR buffer, LONG size) {
     return got;
 }
 
+// Writes a chunk of size bytes with id chunk, padded to an even length. Not for use while a pushed
+// chunk is open.
+// handle: the writer; data: the data; chunk: the chunk id; size: the number of bytes.
+// Returns TRUE when written.
 extern "C" BOOL L_IFFWriteChunk(IFFHandle* handle, char* data, ULONG chunk, ULONG size) {
     if (!handle || !handle->iff_File || !is_writer(handle) || handle->iff_Pushed || size > 0x7FFFFFFFu) return FALSE;
     if (size && !data) return FALSE;
@@ -358,6 +395,9 @@ extern "C" BOOL L_IFFWriteChunk(IFFHandle* handle, char* data, ULONG chunk, ULON
     return TRUE;
 }
 
+// Writes a chunk header with id and a size patched when the chunk is popped.
+// handle: the writer; id: the chunk id.
+// Returns 1; 0 for a NULL handle, a reader, or while a chunk is already pushed.
 extern "C" LONG L_IFFPushChunk(IFFHandle* handle, ULONG id) {
     // A second push would silently drop the open chunk.
     if (!handle || !handle->iff_File || !is_writer(handle) || handle->iff_Pushed) return 0;
@@ -370,6 +410,9 @@ extern "C" LONG L_IFFPushChunk(IFFHandle* handle, ULONG id) {
     return 1;
 }
 
+// Appends size bytes to the open chunk.
+// handle: the writer; data: the data; size: the number of bytes.
+// Returns TRUE when written.
 extern "C" BOOL L_IFFWriteChunkBytes(IFFHandle* handle, char* data, LONG size) {
     if (!handle || !handle->iff_Pushed || size < 0 || (size && !data)) return FALSE;
     if (size == 0) return TRUE;
@@ -394,6 +437,9 @@ extern "C" BOOL L_IFFWriteChunkBytes(IFFHandle* handle, char* data, LONG size) {
     return TRUE;
 }
 
+// Patches the chunk's size and pads it to an even length.
+// handle: the writer.
+// Returns TRUE when written.
 extern "C" BOOL L_IFFPopChunk(IFFHandle* handle) {
     if (!handle || !handle->iff_Pushed) return FALSE;
     handle->iff_Pushed = FALSE;

@@ -35,6 +35,9 @@ void read_path(IFFHandle* iff, Cfg_Lister* lister) {
 }
 }  // namespace
 
+// Makes a lister from the current chunk; an old 'DLST' chunk is converted.
+// iff: the reader, positioned at the chunk; id: the chunk's id, 'LSTR' or 'DLST'.
+// Returns the lister, or NULL.
 extern "C" Cfg_Lister* L_ReadListerDef(IFFHandle* iff, ULONG id) {
     if (!iff) return nullptr;
     Cfg_Lister* lister = L_NewLister(nullptr);
@@ -45,6 +48,9 @@ extern "C" Cfg_Lister* L_ReadListerDef(IFFHandle* iff, ULONG id) {
     return lister;
 }
 
+// Writes the lister as a chunk of an open writer.
+// iff: the writer; lister: the lister.
+// Returns non-zero on success, 0 on failure or for NULL arguments.
 extern "C" LONG L_SaveListerDef(IFFHandle* iff, Cfg_Lister* lister) {
     if (!iff || !lister) return 0;
     if (!L_IFFPushChunk(iff, ID_LSTR) || !iff_write_record_bytes(iff, kLstrLayout, &lister->lister)) return 0;

@@ -9,6 +9,10 @@ namespace {
 enum : LONG { SETTINGS_ERROR = 0, SETTINGS_READ = 1, SETTINGS_NOT_SETTINGS = 2 };
 }
 
+// Fills settings from the file's settings chunk; a short chunk changes only the leading fields.
+// settings: the record to fill; name: the file.
+// Returns 1 read; 0 on an open or read error; 2 when it is not a settings file (a file shorter
+// than the IFF header counts as one).
 extern "C" LONG L_ReadSettings(CFG_SETS* settings, char* name) {
     if (!settings) return SETTINGS_ERROR;
     IFFHandle* iff = L_IFFOpen(name, MODE_OLDFILE, ID_ZARN);
@@ -25,6 +29,10 @@ extern "C" LONG L_ReadSettings(CFG_SETS* settings, char* name) {
     return complete ? SETTINGS_READ : SETTINGS_ERROR;
 }
 
+// Writes the record as a settings file, safely: an old file is kept until the new one is complete,
+// and stays when the write fails.
+// settings: the record; name: the file.
+// Returns 0, the DOS error, or -1 for bad arguments.
 extern "C" LONG L_SaveSettings(CFG_SETS* settings, char* name) {
     if (!settings || !name || !*name) return -1;
     IFFHandle* iff = open_config_writer(name);

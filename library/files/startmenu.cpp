@@ -34,6 +34,10 @@ void split_group(Cfg_ButtonBank* bank, Cfg_Button* old, List* out) {
 }
 }  // namespace
 
+// Changes a start-menu bank of the old form (the start button first, then one button per group of
+// items) into the current one: the start button is dropped and every item becomes a button of its
+// own; empty items are dropped.
+// bank: the bank.
 extern "C" void L_ConvertStartMenu(Cfg_ButtonBank* bank) {
     if (!bank) return;
     if (Node* start = RemHead(&bank->buttons)) L_FreeButton((Cfg_Button*)start);

@@ -114,6 +114,8 @@ void upgrade_from_10(CFG_SETS* settings) {
 }
 }  // namespace
 
+// Fills the fields an older environment file did not hold with their defaults.
+// env: the record.
 extern "C" void L_UpdateEnvironment(CFG_ENVR* env) {
     if (!env) return;
     const WORD v = env->version;

@@ -1,11 +1,13 @@
 // The file-type result cache. Paths are kept in order of arrival and the oldest goes first
-// when the list is full; lookups never reorder it.
+// when the list is full; lookups never reorder it. An index by name (ftcache_index.h) is kept in
+// step with the list on every add, eviction and clear.
 #include "filetypes/ftcache.h"
 
 #include <cstddef>
 #include <cstring>
 
 #include "core/libdata.h"
+#include "filetypes/ftcache_index.h"
 #include "filetypes/matchhandle.h"
 #include "libraries/zarn5/entries.h"
 
@@ -16,9 +18,7 @@ bool cache_on(LibData* data) { return data && (data->flags & LIBDF_FT_CACHE); }
 // Objects whose path did not fit the key are never cached (they would share one record).
 bool has_key(MatchHandle* handle) { return handle && handle->fullname[0]; }
 
-FileTypeCache* find_path(LibData* data, MatchHandle* handle) {
-    return (FileTypeCache*)L_FindNameI(&data->filetype_cache.list, handle->fullname);
-}
+FileTypeCache* find_path(LibData* data, MatchHandle* handle) { return cache_index_find(data, handle->fullname); }
 
 FileTypeEntry* find_entry(FileTypeCache* path, Cfg_Filetype* type) {
     for (auto* e = (FileTypeEntry*)path->ftc_List.mlh_Head; e->fte_Node.mln_Succ; e = (FileTypeEntry*)e->fte_Node.mln_Succ)
@@ -39,11 +39,13 @@ FileTypeCache* new_path(LibData* data, MatchHandle* handle) {
     path->ftc_Node.ln_Name = path->ftc_Name;
     NewList((List*)&path->ftc_List);
     AddTail(&data->filetype_cache.list, &path->ftc_Node);
+    cache_index_add(data, path);
     // A maximum below the floor (the flag can be set without the switch) would evict the
     // record just added.
     ULONG max = data->ft_cache_max < FTCACHE_MIN_PATHS ? FTCACHE_MIN_PATHS : data->ft_cache_max;
     if (data->ft_cache_count >= max) {
         auto* oldest = (FileTypeCache*)data->filetype_cache.list.lh_Head;
+        cache_index_remove(data, oldest);
         Remove(&oldest->ftc_Node);
         free_path(oldest);
     } else {
@@ -83,15 +85,19 @@ void AddFiletypeCache(MatchHandle* handle, Cfg_Filetype* type, ULONG result, Lib
 void FreeFiletypeCache(LibData* data, FileTypeCache* one) {
     if (!data) return;
     if (one) {
+        cache_index_remove(data, one);
         Remove(&one->ftc_Node);
         free_path(one);
         if (data->ft_cache_count) data->ft_cache_count--;
         return;
     }
+    cache_index_clear(data);
     while (auto* path = (FileTypeCache*)RemHead(&data->filetype_cache.list)) free_path(path);
     data->ft_cache_count = 0;
 }
 
+// Empties the file-type result cache.
+//
 // Clearing works whether or not the cache is on now: results kept from before it was switched
 // off must not come back when it is switched on again.
 void L_ClearFiletypeCache() {

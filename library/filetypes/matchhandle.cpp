@@ -50,6 +50,10 @@ bool open_file(MatchHandle* handle) {
 
 }  // namespace
 
+// Locks and examines the object (a name ending in ':' also examines its disk) and opens a file for
+// reading, so that file types can be matched against it.
+// name: the object.
+// Returns the handle, or NULL (no name, no memory, not found, no read permission).
 MatchHandle* L_GetMatchHandle(char* name) {
     if (!name || !*name) return nullptr;
     auto* handle = (MatchHandle*)AllocVec(sizeof(MatchHandle), MEMF_CLEAR);
@@ -72,6 +76,8 @@ MatchHandle* L_GetMatchHandle(char* name) {
     return handle;
 }
 
+// Closes the file, unlocks the object and frees the handle.
+// handle: the handle (NULL is ignored).
 void L_FreeMatchHandle(MatchHandle* handle) {
     if (!handle) return;
     if (handle->file) L_CloseBuf(handle->file);

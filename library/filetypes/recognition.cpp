@@ -101,6 +101,11 @@ bool run_program(Run& run) {
 
 }  // namespace
 
+// Runs the file type's recognition program on the object from its start; results are cached by
+// path and type when the cache is on (library flag 0x20), and a cached result is given without
+// running the program.
+// handle: the object's match handle; type: the file type.
+// Returns TRUE when the program matches; FALSE for a NULL handle or a type without a program.
 BOOL L_MatchFiletype(MatchHandle* handle, Cfg_Filetype* type) {
     if (!handle) return FALSE;
     LibData* data = zarn_libdata();

@@ -74,6 +74,9 @@ void init_base(LibraryHeader* base, BPTR segList, APTR exec) {
     base->segList = segList;
 }
 
+// Open (slot 0): raises the open count and clears a pending expunge; the first open runs the
+// library's initialisation. Returns the base, or NULL when that initialisation failed (the
+// count is then lowered again).
 Library* open_library(LibraryHeader* base) {
     lib_flags(base).fetch_and(UBYTE(~LIBF_DELEXP));
     open_count(base).fetch_add(1);
@@ -93,6 +96,9 @@ Library* open_library(LibraryHeader* base) {
     return &base->libBase;
 }
 
+// Close (slot 1): lowers the open count; the last close tears down what the first open set up
+// and deletes the library when an expunge is pending. A close without an open does nothing.
+// Returns the segment list when the library was deleted, else 0.
 BPTR close_library(LibraryHeader* base) {
     DBG_PRINTF(DBC_DEBUG, DBF_STARTUP, "close: count %ld", (LONG)open_count(base).load());
     if (lower_count(base) != 0) return 0;
@@ -111,6 +117,9 @@ BPTR close_library(LibraryHeader* base) {
     return 0;
 }
 
+// Expunge (slot 2): deletes the library when nobody has it open and nothing of its first open is
+// still in force; otherwise marks the expunge pending for the last close.
+// Returns the segment list when the library was deleted, else 0.
 BPTR expunge_library(LibraryHeader* base) {
     DBG_PRINTF(DBC_DEBUG, DBF_STARTUP, "expunge: count %ld", (LONG)open_count(base).load());
     // While anyone holds the library, or the first-open initialisation is still in force (the

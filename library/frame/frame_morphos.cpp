@@ -13,6 +13,8 @@ namespace {
 
 LibraryHeader* base_in_a6(const Regs68k* regs) { return reinterpret_cast<LibraryHeader*>(regs->a[6]); }
 
+// The function table's Open, Close and Expunge: the library-manager functions of frame.cpp for
+// the base in A6; their results come back in D0.
 // The version in D0 is not consulted: the system has compared it already.
 IPTR LibOpen(Regs68k* regs) { return reinterpret_cast<IPTR>(zarn_frame::open_library(base_in_a6(regs))); }
 IPTR LibClose(Regs68k* regs) { return zarn_frame::close_library(base_in_a6(regs)); }

@@ -42,6 +42,8 @@ void close_runtime() {
 ULONG _manager_Obtain(Interface* self) { return std::atomic_ref<ULONG>(self->Data.RefCount).fetch_add(1) + 1; }
 ULONG _manager_Release(Interface* self) { return std::atomic_ref<ULONG>(self->Data.RefCount).fetch_sub(1) - 1; }
 
+// The manager interface's Open, Close and Expunge: the library-manager functions of frame.cpp
+// for the base behind the interface; their results are those functions' results.
 // The system has already compared the caller's version with lib_Version.
 Library* LibOpen(Interface* self, ULONG /*version*/) { return zarn_frame::open_library(header_of(self->Data.LibBase)); }
 BPTR LibClose(Interface* self) { return zarn_frame::close_library(header_of(self->Data.LibBase)); }

@@ -33,6 +33,11 @@ BitMap* old_bitmap(ULONG sizex, ULONG sizey, ULONG depth, ULONG flags) {
 
 }  // namespace
 
+// Allocates a bitmap of the size and depth given: with AllocBitMap() (a friend that is no standard
+// bitmap adds BMF_MINPLANES), or with planes of its own on an old graphics library.
+// sizex: the width; sizey: the height; depth: the depth; flags: BMF_ flags; friend_bm: a bitmap to
+// be like, or NULL.
+// Returns the bitmap, or NULL.
 extern "C" BitMap* L_NewBitMap(ULONG sizex, ULONG sizey, ULONG depth, ULONG flags, BitMap* friend_bm) {
     if (!new_graphics()) return old_bitmap(sizex, sizey, depth, flags);
     if (friend_bm && !(flags & BMF_MINPLANES) && !(GetBitMapAttr(friend_bm, BMA_FLAGS) & BMF_STANDARD))
@@ -40,6 +45,8 @@ extern "C" BitMap* L_NewBitMap(ULONG sizex, ULONG sizey, ULONG depth, ULONG flag
     return AllocBitMap(sizex, sizey, depth, flags, friend_bm);
 }
 
+// Frees the bitmap (and its planes, on an old graphics library).
+// bm: the bitmap (NULL is ignored).
 extern "C" void L_DisposeBitMap(BitMap* bm) {
     if (!bm) return;
     if (new_graphics()) {
@@ -50,6 +57,9 @@ extern "C" void L_DisposeBitMap(BitMap* bm) {
     FreeVec(bm);
 }
 
+// Loads a LoadRGB32() table into the view port's colours (as 4-bit colours on an old graphics
+// library).
+// vp: the view port; palette: the table.
 extern "C" void L_LoadPalette32(ViewPort* vp, ULONG* palette) {
     if (!vp || !palette) return;
     if (new_graphics()) {
@@ -65,6 +75,10 @@ extern "C" void L_LoadPalette32(ViewPort* vp, ULONG* palette) {
     LoadRGB4(vp, colours, count < 256 ? count : 256);
 }
 
+// Reads count colours from first into palette as 32-bit components (from the 4-bit colours on an
+// old graphics library).
+// vp: the view port; palette: the buffer (3 words per colour); count: the number of colours;
+// first: the first colour.
 extern "C" void L_GetPalette32(ViewPort* vp, ULONG* palette, UWORD count, short first) {
     if (!vp || !palette || !vp->ColorMap) return;
     if (new_graphics()) {

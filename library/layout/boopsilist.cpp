@@ -6,6 +6,8 @@
 #include "intuition/intuition_protos.h"
 #include "libraries/zarn5.h"
 
+// Disposes of every object of the list and empties it.
+// list: the list.
 extern "C" void L_BOOPSIFree(List* list) {
     if (!list) return;
     APTR state = list->lh_Head;
@@ -13,6 +15,9 @@ extern "C" void L_BOOPSIFree(List* list) {
     NewList(list);
 }
 
+// Searches a list of system objects for the gadget with that id.
+// list: the list; id: the gadget id.
+// Returns the gadget, or NULL.
 extern "C" Gadget* L_FindBOOPSIGadget(List* list, UWORD id) {
     if (!list) return nullptr;
     APTR state = list->lh_Head;

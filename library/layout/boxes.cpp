@@ -9,6 +9,9 @@ void pen(RastPort* rp, const DrawInfo* info, UWORD index) { SetAPen(rp, info->dr
 
 }  // namespace
 
+// Draws the box's edges in the shine and shadow pens of info.
+// rp: the rast port; rect: the box; info: the screen's draw info; recessed: TRUE for a recessed
+// box.
 extern "C" void L_DrawBox(RastPort* rp, Rectangle* rect, DrawInfo* info, BOOL recessed) {
     if (!rp || !rect || !info) return;
     pen(rp, info, recessed ? SHADOWPEN : SHINEPEN);
@@ -21,6 +24,8 @@ extern "C" void L_DrawBox(RastPort* rp, Rectangle* rect, DrawInfo* info, BOOL re
     Draw(rp, rect->MinX + 1, rect->MaxY);
 }
 
+// Draws the double-edged box that frames a group of gadgets.
+// rp: the rast port; rect: the box; info: the screen's draw info.
 extern "C" void L_DrawFieldBox(RastPort* rp, Rectangle* rect, DrawInfo* info) {
     if (!rp || !rect || !info) return;
     const LONG x0 = rect->MinX, y0 = rect->MinY, x1 = rect->MaxX, y1 = rect->MaxY;
@@ -38,4 +43,6 @@ extern "C" void L_DrawFieldBox(RastPort* rp, Rectangle* rect, DrawInfo* info) {
     Draw(rp, x1 - 2, y0 + 1);
 }
 
+// Does nothing.
+// window: not used; object: not used; total: not used; count: not used.
 extern "C" void L_ShowProgressBar(Window*, GL_Object*, ULONG, ULONG) {}

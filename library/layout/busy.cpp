@@ -4,6 +4,10 @@
 #include "layout/windowdata.h"
 #include "libraries/zarn5.h"
 
+// Shows the busy pointer and, in a configuration window, blocks its input with an empty requester.
+// A second call while busy adds no second requester; without memory only the pointer shows the
+// state.
+// window: the window (NULL is ignored).
 extern "C" void L_SetWindowBusy(Window* window) {
     if (!window) return;
     L_SetBusyPointer(window);
@@ -17,6 +21,8 @@ extern "C" void L_SetWindowBusy(Window* window) {
         L_FreeMemH(req);
 }
 
+// Removes the blocking requester and the busy pointer.
+// window: the window (NULL is ignored).
 extern "C" void L_ClearWindowBusy(Window* window) {
     if (!window) return;
     ClearPointer(window);

@@ -164,6 +164,12 @@ void fill_requester_dither(Window* window, const DrawInfo* dri) {
              window->Height - window->BorderBottom - 1);
 }
 
+// Open a configuration window.
+// newwindow: the window's description: parent (a window to open beside, a screen with
+// ZWF_ScreenParent, or NULL for the default public screen), dims (NULL gives NULL), title, locale,
+// port (a shared message port, or NULL for a window port of its own), flags (ZWF_), font (NULL for
+// the screen's font).
+// Returns the window, or NULL (without memory the screen also beeps).
 extern "C" Window* L_OpenConfigWindow(NewConfigWindow* nw) {
     if (!nw || !nw->dims) return nullptr;
     ScreenChoice choice;
@@ -209,6 +215,9 @@ extern "C" Window* L_OpenConfigWindow(NewConfigWindow* nw) {
     return window;
 }
 
+// Frees the window's object lists, menus and busy state and closes it (safely when its message
+// port is shared).
+// window: the window (NULL is ignored).
 extern "C" void L_CloseConfigWindow(Window* window) {
     WindowData* data = window_data(window);
     if (!data) return;

@@ -167,6 +167,13 @@ BoxResult layout_box(const BoxContext& ctx, const ConfigWindow& pos, const GL_Ob
     return r;
 }
 
+// The pixel box of an object from its font-unit position.
+// parent: the window (or a screen with flag 0x1); use_font: the font giving the units, or NULL for
+// the parent's rast port font; pos: the position: character box, then fine box; dest_pos: receives
+// the pixel box; last_ob: the previous object, or NULL; flags: placement flags; this_ob: the
+// object being placed (its label shifts it), or NULL; parent_ob: the object placed inside or
+// relative to, or NULL.
+// Returns 1 when the box fit (or the window was asked to grow), 0 when it had to be clamped.
 extern "C" int L_CalcObjectDims(Window* parent, TextFont* use_font, ConfigWindow* pos, IBox* dest_pos,
                                 GL_Object* last_ob, ULONG flags, GL_Object* this_ob, GL_Object* parent_ob) {
     if (!dest_pos) return 0;
@@ -208,6 +215,11 @@ bool size_image_size(Screen* screen, WORD* width, WORD* height) {
 
 }  // namespace
 
+// The pixel box of a window from its font-unit size.
+// screen: the screen; win_pos: the inner area in font units; dest_pos: receives the window's box;
+// font: the unit font; flags: the window flags (ZWF_NoTitleBar, ZWF_SizeRight and ZWF_SizeBottom
+// are read).
+// Returns 1 when it fit, 0 when the window had to be made smaller than asked.
 extern "C" int L_CalcWindowDims(Screen* screen, ConfigWindow* win_pos, IBox* dest_pos, TextFont* font, ULONG flags) {
     if (!dest_pos) return 0;
     *dest_pos = IBox{0, 0, 0, 0};

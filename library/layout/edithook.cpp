@@ -416,16 +416,29 @@ IPTR string_edit_hook(Hook* hook, APTR sgwork, APTR command) {
     return 0;
 }
 
+// Make a string edit hook.
+// type: kept in the hook for the caller; flags: ZHF_ options: ZHF_NoNextActive, ZHF_FileNameOnly,
+// ZHF_Secure (the text is kept hidden), ZHF_Integer, ZHF_ReadOnly, ZHF_HotKey (a key press is
+// written as its key text), ZHF_UpperCase; tags: ZOA_History (a history list), ZBA_ChangeTask and
+// ZBA_ChangeBit (signal a task on a change).
+// Returns the hook, or NULL.
 extern "C" HookData* L_GetEditHook(ULONG type, ULONG flags, TagItem* tags) {
     auto* hook = static_cast<HookData*>(AllocVec(sizeof(HookData), MEMF_PUBLIC));
     if (hook) init_edit_hook(hook, type, flags, tags);
     return hook;
 }
 
+// Frees a hook made by GetEditHook().
+// hook: the hook (NULL is ignored).
 extern "C" void L_FreeEditHook(HookData* hook) {
     if (hook) FreeVec(hook);
 }
 
+// The hidden text of a secure field is kept in the second half of its buffer; terminates it at the
+// field's character count and returns it.
+// gadget: the gadget.
+// Returns the text; NULL for a gadget without a buffer (or one of fewer than 2 characters).
+//
 // The hidden text of a secure field, terminated at the field's character count; the count is
 // kept inside the hidden half so a field filled past it by other means never writes beyond.
 extern "C" char* L_GetSecureString(Gadget* gadget) {

@@ -121,6 +121,9 @@ bool fill_menus(NewMenu* out, const MenuData* table, ZarnLocale* locale, APTR me
 
 }  // namespace
 
+// Build a menu strip from menu definitions.
+// menudata: the definitions, ending with NM_END; locale: the locale the texts come from.
+// Returns the menu strip, or NULL.
 extern "C" Menu* L_BuildMenuStrip(MenuData* menudata, ZarnLocale* locale) {
     if (!menudata) return nullptr;
     ULONG count = 0;
@@ -134,6 +137,10 @@ extern "C" Menu* L_BuildMenuStrip(MenuData* menudata, ZarnLocale* locale) {
     return strip;
 }
 
+// Searches the menus, their items and sub-items for the item whose user data (its low 16 bits) is
+// id.
+// menu: the menu strip; id: the item's id.
+// Returns the item, or NULL.
 extern "C" MenuItem* L_FindMenuItem(Menu* menu, UWORD id) {
     auto matches = [id](MenuItem* item) { return ((IPTR)GTMENUITEM_USERDATA(item) & 0xFFFF) == id; };
     for (; menu; menu = menu->NextMenu) {
@@ -146,6 +153,9 @@ extern "C" MenuItem* L_FindMenuItem(Menu* menu, UWORD id) {
     return nullptr;
 }
 
+// Clears the window's menu strip, frees the menus AddWindowMenus() made, and gives the right mouse
+// button back to the window (WFLG_RMBTRAP).
+// window: the window.
 extern "C" void L_FreeWindowMenus(Window* window) {
     if (!window) return;
     if (WindowData* data = window_data(window); data && data->menu_strip) {
@@ -156,6 +166,10 @@ extern "C" void L_FreeWindowMenus(Window* window) {
     window->Flags |= WFLG_RMBTRAP;
 }
 
+// Frees the window's old menus, builds a strip from menudata in the window's locale, lays it out
+// and sets it on the window; the window then takes the right mouse button for its menus. On
+// failure the window has no menus.
+// window: a configuration window; menudata: the menu definitions.
 extern "C" void L_AddWindowMenus(Window* window, MenuData* menudata) {
     WindowData* data = window_data(window);
     if (!data) return;

@@ -202,6 +202,11 @@ Window* owner_window(ObjectList* first_list, const GL_Object* object) {
 
 }  // namespace
 
+// The gadget a key press addresses.
+// first_list: the first object list; msg: the key message; process: non-zero to operate the gadget
+// too.
+// Returns the gadget, or NULL (also for a key release, another message class, or when operating
+// the gadget failed).
 extern "C" Gadget* L_FindKeyEquivalent(ObjectList* first_list, IntuiMessage* msg, LONG process) {
     if (!first_list || !msg) return nullptr;
     if (msg->Class != IDCMP_RAWKEY && msg->Class != IDCMP_VANILLAKEY) return nullptr;
@@ -242,6 +247,10 @@ extern "C" Gadget* L_FindKeyEquivalent(ObjectList* first_list, IntuiMessage* msg
     return g;
 }
 
+// The next message of the configuration windows on a port.
+// port: the port the windows' messages arrive on.
+// Returns the next message for the caller, or NULL when the port is empty; give it back with
+// ReplyWindowMsg().
 extern "C" IntuiMessage* L_GetWindowMsg(MsgPort* port) {
     for (;;) {
         IntuiMessage* msg = GT_GetIMsg(port);
@@ -273,6 +282,8 @@ extern "C" IntuiMessage* L_GetWindowMsg(MsgPort* port) {
     }
 }
 
+// Replies the message as GadTools replies its own.
+// msg: the message.
 extern "C" void L_ReplyWindowMsg(IntuiMessage* msg) {
     if (msg) GT_ReplyIMsg(msg);
 }

@@ -377,6 +377,11 @@ void drop_unused(ObjectList* list, GL_Object* unused) {
 
 }  // namespace
 
+// Makes the gadgets, texts and areas of a definition array in a configuration window, lays them
+// out in its font and adds them to the window, linked after its other object lists.
+// window: a configuration window; objects: the definitions, ending with type 0.
+// Returns the object list (even when some definitions gave no object), or NULL without memory or
+// for NULL arguments.
 extern "C" ObjectList* L_AddObjectList(Window* window, ObjectDef* objects) {
     WindowData* data = window ? window_data(window) : nullptr;
     if (!data || !objects) return nullptr;

@@ -62,6 +62,9 @@ APTR alloc_object_memory(GL_Object* object, ULONG size) {
     return object->memory ? L_AllocMemH(object->memory, size) : nullptr;
 }
 
+// Searches list and every object list after it in the window's chain.
+// list: the first list; id: the object's id (0 to 65535).
+// Returns the first object with that id, or NULL.
 extern "C" GL_Object* L_GetObject(ObjectList* list, ULONG id) {
     if (id > 0xFFFF) return nullptr;
     for (; list; list = next_list(list)) {
@@ -71,6 +74,9 @@ extern "C" GL_Object* L_GetObject(ObjectList* list, ULONG id) {
     return nullptr;
 }
 
+// Fills rect from the text box of a text, the frame of an area or the gadget's box.
+// list: the object list; id: the object's id; rect: receives the rectangle.
+// Returns FALSE when the object is missing or has no box.
 extern "C" BOOL L_GetObjectRect(ObjectList* list, ULONG id, Rectangle* rect) {
     GL_Object* ob = L_GetObject(list, id);
     if (!ob || !rect) return FALSE;
@@ -87,6 +93,10 @@ extern "C" BOOL L_GetObjectRect(ObjectList* list, ULONG id, Rectangle* rect) {
     }
 }
 
+// Tests x, y against the object's box: the gadget's for a gadget, the text box of a text, the
+// frame of an area.
+// object: the object; x: window x; y: window y.
+// Returns TRUE when the point lies inside; FALSE for other object types.
 extern "C" BOOL L_CheckObjectArea(GL_Object* object, LONG x, LONG y) {
     if (!object) return FALSE;
     switch (object->type) {
@@ -97,10 +107,14 @@ extern "C" BOOL L_CheckObjectArea(GL_Object* object, LONG x, LONG y) {
     }
 }
 
+// Sets the object's kind, for example to make a button a requester button (kinds 1000 and 1001).
+// list: the object list; id: the object's id; kind: the new kind.
 extern "C" void L_SetObjectKind(ObjectList* list, ULONG id, UWORD kind) {
     if (GL_Object* ob = L_GetObject(list, id)) ob->object_kind = kind;
 }
 
+// Removes the object's gadget from the window and frees the object.
+// list: the list holding it; object: the object (NULL is ignored).
 extern "C" void L_FreeObject(ObjectList* list, GL_Object* object) {
     if (!list || !object) return;
     if (object->type == ZOT_Gadget) {
@@ -116,6 +130,8 @@ extern "C" void L_FreeObject(ObjectList* list, GL_Object* object) {
     L_FreeMemH(object);
 }
 
+// Removes the list's gadgets from the window, frees its objects and unlinks the list.
+// list: the list (NULL is ignored).
 extern "C" void L_FreeObjectList(ObjectList* list) {
     if (!list) return;
     while (list->firstobject) L_FreeObject(list, list->firstobject);

@@ -189,6 +189,9 @@ void draw_area_object(RastPort* rp, Window* window, GL_Object* object, const cha
 
 }  // namespace
 
+// Draws the object; optionally changes its pens and its text first.
+// window: the window; object: the object; fg: the text pen, -1 to keep it; bg: the background pen,
+// -1 to keep it; txt: a new text, NULL to keep it, -1 for the definition's text.
 extern "C" void L_DisplayObject(Window* window, GL_Object* object, LONG fg, LONG bg, char* txt) {
     if (!window || !object || object->type == ZOT_Gadget) return;
     if (fg != -1) object->fg = (UBYTE)fg;
@@ -206,6 +209,8 @@ extern "C" void L_DisplayObject(Window* window, GL_Object* object, LONG fg, LONG
         draw_area_object(&rp, window, object, text, first);
 }
 
+// Draws every object of ref_list, or of all the window's lists when ref_list is NULL.
+// window: the window; ref_list: the list, or NULL for all.
 extern "C" void L_RefreshObjectList(Window* window, ObjectList* ref_list) {
     if (!window) return;
     if (ref_list) {
@@ -216,6 +221,10 @@ extern "C" void L_RefreshObjectList(Window* window, ObjectList* ref_list) {
         for (GL_Object* ob = list->firstobject; ob; ob = ob->next) L_DisplayObject(window, ob, -1, -1, nullptr);
 }
 
+// Begins a GadTools refresh and draws the window's texts and areas (after the requester back-fill
+// of a ZWF_ReqBackfill window); the caller may draw its own contents before ending it with
+// EndRefreshConfigWindow().
+// window: the window; final_state: non-zero to end the refresh at once.
 extern "C" void L_StartRefreshConfigWindow(Window* window, LONG final_state) {
     WindowData* data = window ? window_data(window) : nullptr;
     if (!data) return;
@@ -230,6 +239,9 @@ extern "C" void L_StartRefreshConfigWindow(Window* window, LONG final_state) {
     if (final_state) L_EndRefreshConfigWindow(window);
 }
 
+// Ends a refresh begun by StartRefreshConfigWindow(), redrawing the gadgets of a ZWF_ReqBackfill
+// window.
+// window: the window.
 extern "C" void L_EndRefreshConfigWindow(Window* window) {
     WindowData* data = window ? window_data(window) : nullptr;
     if (!data) return;

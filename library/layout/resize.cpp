@@ -71,6 +71,9 @@ GL_Object* resize_target(ObjectList* first, const GL_Object* object, ULONG* flag
 
 }  // namespace
 
+// Erases the inner area, computes every object's box again for the window's new size, moves and
+// resizes the gadgets and redraws.
+// window: the window.
 extern "C" void L_LayoutResize(Window* window) {
     WindowData* data = window ? window_data(window) : nullptr;
     if (!data) return;
@@ -101,6 +104,9 @@ extern "C" void L_LayoutResize(Window* window) {
     RefreshGadgets(window->FirstGadget, window, nullptr);
 }
 
+// Converts the font-unit sizes to pixels in the screen's font and gives them to WindowLimits(); a
+// missing size gives 0 (no change).
+// window: the window; mindims: the smallest size, or NULL; maxdims: the largest size, or NULL.
 extern "C" void L_SetConfigWindowLimits(Window* window, ConfigWindow* mindims, ConfigWindow* maxdims) {
     if (!window || !window->WScreen) return;
     const RastPort& rp = window->WScreen->RastPort;
@@ -113,6 +119,9 @@ extern "C" void L_SetConfigWindowLimits(Window* window, ConfigWindow* mindims, C
     WindowLimits(window, width(mindims), height(mindims), (ULONG)width(maxdims), (ULONG)height(maxdims));
 }
 
+// Unless dims is already valid, stores the window's box as its normal size and its minimum size as
+// its zoomed size, and marks the record valid.
+// window: the window; dims: the record.
 extern "C" void L_InitWindowDims(Window* window, WindowDimensions* dims) {
     if (!window || !dims || (dims->wd_Flags & WDF_Valid)) return;
     dims->wd_Normal = IBox{window->LeftEdge, window->TopEdge, window->Width, window->Height};
@@ -120,6 +129,8 @@ extern "C" void L_InitWindowDims(Window* window, WindowDimensions* dims) {
     dims->wd_Flags |= WDF_Valid;
 }
 
+// Stores the window's current box in dims (as the zoomed or unzoomed size, by the window's state).
+// window: the window; dims: the record.
 extern "C" void L_StoreWindowDims(Window* window, WindowDimensions* dims) {
     if (!window || !dims) return;
     IBox box{window->LeftEdge, window->TopEdge, window->Width, window->Height};
@@ -132,6 +143,10 @@ extern "C" void L_StoreWindowDims(Window* window, WindowDimensions* dims) {
     }
 }
 
+// Compares the window's box with dims.
+// window: the window; dims: the record.
+// Returns TRUE when the window's width or height differs from the size dims holds for its zoom
+// state.
 extern "C" BOOL L_CheckWindowDims(Window* window, WindowDimensions* dims) {
     if (!window || !dims) return FALSE;
     const IBox& last = (dims->wd_Flags & WDF_Zoomed) ? dims->wd_Zoomed : dims->wd_Normal;

@@ -3,6 +3,10 @@
 #include "intuition/intuition.h"
 #include "libraries/zarn5.h"
 
+// Reads the display information of the screen's mode.
+// screen: the screen.
+// Returns bit 0 set when the pixels are at least twice as tall as wide; 0 for NULL or an unknown
+// mode.
 extern "C" ULONG L_ScreenInfo(Screen* screen) {
     if (!screen) return 0;
     ULONG mode = GetVPModeID(&screen->ViewPort);

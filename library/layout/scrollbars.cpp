@@ -53,6 +53,11 @@ void prop_common(std::vector<TagItem>& tags, ULONG freedom, bool notify) {
 
 }  // namespace
 
+// Add scroll bars to a window.
+// window: the window; list: the list the gadgets are added to; draw_info: the screen's draw info;
+// flags: 0x2 a vertical scroller with its arrows, 0x4 a horizontal one, 0x1 no notification of the
+// window.
+// Returns the first gadget, or NULL.
 extern "C" Gadget* L_AddScrollBars(Window* window, List* list, DrawInfo* draw_info, short flags) {
     if (!window || !list) return nullptr;
     const ULONG size = (window->WScreen && (window->WScreen->Flags & SCREENHIRES)) ? SYSISIZE_MEDRES : SYSISIZE_LOWRES;

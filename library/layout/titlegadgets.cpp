@@ -72,6 +72,11 @@ Gadget* make_button(Screen* s, List* list, bool cover_zoom, short offset, short 
 
 }  // namespace
 
+// Make a gadget for a window's title bar.
+// screen: the screen; list: the list the gadget is added to; cover_zoom: TRUE to take the zoom
+// gadget's place; offset: the distance from the right edge; type: the kind of image; id: the
+// gadget id.
+// Returns the gadget, or NULL.
 extern "C" Gadget* L_CreateTitleGadget(Screen* screen, List* list, short cover_zoom, short offset, short type, UWORD id) {
     if (!list) return nullptr;
     PubScreenLock lock(screen);
@@ -80,12 +85,18 @@ extern "C" Gadget* L_CreateTitleGadget(Screen* screen, List* list, short cover_z
     return make_button(lock.screen, list, cover_zoom != 0, offset, type, id);
 }
 
+// Walks a gadget list for the gadget whose system type is type.
+// gadget: the first gadget; type: the GTYP_ system type.
+// Returns the gadget, or NULL.
 extern "C" Gadget* L_FindGadgetType(Gadget* gadget, UWORD type) {
     for (; gadget; gadget = gadget->NextGadget)
         if ((gadget->GadgetType & GTYP_SYSTYPEMASK) == type) return gadget;
     return nullptr;
 }
 
+// Moves the window's title-bar gadgets that are not system gadgets to the front of its gadget
+// list, in their order, so that they are drawn and hit over the system gadgets.
+// window: the window.
 extern "C" void L_FixTitleGadgets(Window* window) {
     if (!window) return;
     // Collected first: a gadget moved to the front would be met again by a walk along the list,

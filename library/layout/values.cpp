@@ -174,6 +174,10 @@ ULONG set_gadget_attrs_a(Window* window, GL_Object* object, const TagItem* tags)
     return SetGadgetAttrsA(g.gadget, window, nullptr, tags);
 }
 
+// Sets the gadget's value by its kind: a number, a check state, a text, a list selection, a cycle
+// or radio choice, a pen. For a text or area object, value is its new text.
+// list: the object list; id: the object's id; value: the value (a text or list pointer for those
+// kinds).
 extern "C" void L_SetGadgetValue(ObjectList* list, UWORD id, IPTR value) {
     GL_Object* object = L_GetObject(list, id);
     if (!object) return;
@@ -185,6 +189,10 @@ extern "C" void L_SetGadgetValue(ObjectList* list, UWORD id, IPTR value) {
     }
 }
 
+// Reads the object's value as kept from the gadget's messages; for a string field, its text (the
+// hidden text of a secure field).
+// list: the object list; id: the object's id.
+// Returns the value (a number, a state, a text pointer), 0 for a missing object.
 extern "C" IPTR L_GetGadgetValue(ObjectList* list, UWORD id) {
     GL_Object* object = L_GetObject(list, id);
     if (!object) return 0;
@@ -198,6 +206,9 @@ extern "C" IPTR L_GetGadgetValue(ObjectList* list, UWORD id) {
     return ld ? (IPTR)ld->null_string : (IPTR) "";
 }
 
+// Clamps the value of an integer gadget to min..max and shows the clamped value.
+// list: the object list; id: the object's id; min: the lowest value; max: the highest value.
+// Returns the value after clamping; 0 when the object is no integer gadget.
 extern "C" int L_BoundsCheckGadget(ObjectList* list, ULONG id, LONG min, LONG max) {
     GL_Object* object = L_GetObject(list, id);
     if (!object || object->type != ZOT_Gadget || object->object_kind != INTEGER_KIND) return 0;
@@ -210,18 +221,25 @@ extern "C" int L_BoundsCheckGadget(ObjectList* list, ULONG id, LONG min, LONG ma
     return value;
 }
 
+// Stores the gadget's current value (number, text, check state, selection) in its object.
+// list: the object list; msg: the message about the gadget, or NULL; id: the object's id.
 extern "C" void L_UpdateGadgetValue(ObjectList* list, IntuiMessage* msg, UWORD id) {
     GL_Object* object = L_GetObject(list, id);
     if (!object || object->type != ZOT_Gadget) return;
     update_value(owner_list(list, object), object, msg);
 }
 
+// UpdateGadgetValue() for every gadget of list and of the lists after it.
+// list: the first object list.
 extern "C" void L_UpdateGadgetList(ObjectList* list) {
     for (ObjectList* l = list; l; l = next_object_list(l))
         for (GL_Object* ob = l->firstobject; ob; ob = ob->next)
             if (ob->type == ZOT_Gadget) update_value(l, ob, nullptr);
 }
 
+// For a gadget-down, gadget-up or mouse-move message, reads the state of the gadget in
+// msg->IAddress back into its object; other classes are ignored.
+// list: the object list; msg: the message.
 extern "C" void L_StoreGadgetValue(ObjectList* list, IntuiMessage* msg) {
     if (!list || !msg) return;
     if (msg->Class != IDCMP_MOUSEMOVE && msg->Class != IDCMP_GADGETDOWN && msg->Class != IDCMP_GADGETUP) return;
@@ -230,6 +248,9 @@ extern "C" void L_StoreGadgetValue(ObjectList* list, IntuiMessage* msg) {
     L_UpdateGadgetValue(list, msg, gadget->GadgetID);
 }
 
+// Gives a list view new labels or a cycle or radio gadget new texts.
+// list: the object list; id: the object's id; choices: the new list (an Att_List for a list view)
+// or text array; NULL gives a list view no labels.
 extern "C" void L_SetGadgetChoices(ObjectList* list, ULONG id, IPTR choices) {
     GL_Object* object = L_GetObject(list, id);
     if (!object || object->type != ZOT_Gadget || !GADGET(object)) return;
@@ -282,6 +303,8 @@ extern "C" void L_SetGadgetChoices(ObjectList* list, ULONG id, IPTR choices) {
     }
 }
 
+// Sets the disabled state of the object's gadget; objects without a gadget are left alone.
+// list: the object list; id: the object's id; state: TRUE to disable.
 extern "C" void L_DisableObject(ObjectList* list, ULONG id, BOOL state) {
     GL_Object* object = L_GetObject(list, id);
     if (!object || object->type != ZOT_Gadget || !GADGET(object)) return;

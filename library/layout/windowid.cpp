@@ -21,6 +21,10 @@ WindowData* window_data(Window* window) {
     return data->pad3 == (APTR)config_window_mark ? data : nullptr;
 }
 
+// Fills the window's identity record (in its user data): a magic number, the window, an id and an
+// application port.
+// window: the window (NULL is ignored); id: the record, or NULL to fill the record already in the
+// window's user data; window_id: the window's id; port: the application port, or NULL.
 extern "C" void L_SetWindowID(Window* window, WindowID* id, ULONG window_id, MsgPort* port) {
     if (!window) return;
     if (id) {
@@ -37,11 +41,17 @@ extern "C" void L_SetWindowID(Window* window, WindowID* id, ULONG window_id, Msg
     id->app_port = port;
 }
 
+// Reads the id from the window's identity record.
+// window: the window.
+// Returns the id, or -1 (0xFFFFFFFF) for NULL or a window without a valid record.
 extern "C" ULONG L_GetWindowID(Window* window) {
     WindowID* id = valid_window_id(window);
     return id ? id->window_id : (ULONG)-1;
 }
 
+// Reads the port from the window's identity record.
+// window: the window.
+// Returns the port, or NULL without a valid record.
 extern "C" MsgPort* L_GetWindowAppPort(Window* window) {
     WindowID* id = valid_window_id(window);
     return id ? id->app_port : nullptr;

@@ -62,10 +62,16 @@ void apply_byte_vertical_delta(const UBYTE* delta, size_t delta_size, UBYTE* pla
         if (!apply_column(in, out, column)) return;
 }
 
+// Applies a byte vertical delta (ANIM operation 5) to one plane by exclusive-or.
+// delta: the plane's delta stream; plane: the plane; rowbytes: bytes per row of the plane;
+// sourcebytes: bytes per row of the picture (the columns the delta covers).
 extern "C" void L_AnimDecodeRIFFXor(UBYTE* delta, UBYTE* plane, UWORD rowbytes, UWORD sourcebytes) {
     apply_byte_vertical_delta(delta, kUnbounded, plane, kUnbounded, rowbytes, sourcebytes, true);
 }
 
+// As AnimDecodeRIFFXor(), storing the bytes instead.
+// delta: the plane's delta stream; plane: the plane; rowbytes: bytes per row of the plane;
+// sourcebytes: bytes per row of the picture.
 extern "C" void L_AnimDecodeRIFFSet(UBYTE* delta, UBYTE* plane, UWORD rowbytes, UWORD sourcebytes) {
     apply_byte_vertical_delta(delta, kUnbounded, plane, kUnbounded, rowbytes, sourcebytes, false);
 }

@@ -1,6 +1,8 @@
 // BODY decoding: uncompressed and ByteRun1 rows into planar bitmaps or chunky pixel rows, and the
 // run-length decoder with separate source and destination geometry.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "core/libdata.h"
@@ -15,17 +17,6 @@ namespace {
 
 constexpr int kTrueColourPlanes = 24;
 
-bool take_byte(ByteSource& src, UBYTE* byte) {
-    if (src.left == 0) return false;
-    *byte = *src.data++;
-    src.left--;
-    return true;
-}
-
-void store(UBYTE* out, size_t at, size_t keep, UBYTE value) {
-    if (out && at < keep) out[at] = value;
-}
-
 bool unpack_raw(ByteSource& src, UBYTE* out, size_t produce, size_t keep) {
     size_t have = std::min(produce, src.left);
     if (out) memcpy(out, src.data, std::min(have, keep));
@@ -34,22 +25,29 @@ bool unpack_raw(ByteSource& src, UBYTE* out, size_t produce, size_t keep) {
     return have == produce;
 }
 
+// Runs and literals go out whole; what lies beyond `keep` is consumed without output.
 bool unpack_byterun1(ByteSource& src, UBYTE* out, size_t produce, size_t keep) {
+    if (!out) keep = 0;
     size_t done = 0;
     while (done < produce) {
-        UBYTE control;
-        if (!take_byte(src, &control)) return false;
-        auto n = (BYTE)control;
+        if (src.left == 0) return false;
+        auto n = (BYTE)*src.data++;
+        src.left--;
         if (n >= 0) {
-            for (int i = 0; i <= n; ++i) {
-                UBYTE b;
-                if (!take_byte(src, &b)) return false;
-                store(out, done++, keep, b);
-            }
+            size_t count = (size_t)n + 1;
+            size_t have = std::min(count, src.left);
+            if (done < keep) memcpy(out + done, src.data, std::min(have, keep - done));
+            src.data += have;
+            src.left -= have;
+            done += have;
+            if (have < count) return false;
         } else if (n != -128) {
-            UBYTE b;
-            if (!take_byte(src, &b)) return false;
-            for (int i = 0; i < 1 - n; ++i) store(out, done++, keep, b);
+            if (src.left == 0) return false;
+            UBYTE b = *src.data++;
+            src.left--;
+            size_t count = (size_t)(1 - n);
+            if (done < keep) memset(out + done, b, std::min(count, keep - done));
+            done += count;
         }
     }
     return true;
@@ -78,11 +76,22 @@ UBYTE* planar_target(const Destination& d, ULONG plane, ULONG row) {
     return p + (size_t)row * d.bitmap->BytesPerRow;
 }
 
-// Chunky output: a line of pixels (bytes, or RGB triples for 24 planes) written row by row.
+// Eight pixels of one plane byte, most significant bit first: byte k of the entry is bit 7 - k.
+constexpr auto kSpread = [] {
+    std::array<uint64_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned k = 0; k < 8; ++k)
+            if (b & (0x80u >> k)) table[b] |= uint64_t(1) << (8 * k);
+    return table;
+}();
+
+// Chunky output: a line of pixels (bytes, or RGB triples for 24 planes) made from the row's
+// plane rows a byte of every plane at a time, then written as one row.
 struct ChunkyLine {
-    UBYTE* buffer = nullptr;   // the pixels, then one packed plane row
-    UBYTE* packed = nullptr;
+    UBYTE* buffer = nullptr;   // the pixels, then the row of each plane that has a bit in them
+    UBYTE* planes = nullptr;
     size_t size = 0;
+    ULONG plane_count = 0;     // planes with a bit in a pixel
     RastPort rp{};
     RastPort temp_rp{};
     BitMap* temp = nullptr;
@@ -90,18 +99,22 @@ struct ChunkyLine {
     bool cyber = false;
 };
 
-bool open_chunky(ChunkyLine& line, BitMap* dest, UWORD width, UWORD planes, ULONG bpr) {
+bool open_chunky(ChunkyLine& line, const Destination& d, UWORD width, UWORD planes, ULONG source_planes,
+                 ULONG bpr) {
     line.rgb = planes == kTrueColourPlanes;
     line.cyber = CyberGfxBase != nullptr;
     // Without cybergraphics there is no way to hand over RGB triples: such rows are not drawn.
     if (line.rgb && !line.cyber) return false;
     line.size = (size_t)bpr * (line.rgb ? 24 : 8);
-    if (!(line.buffer = (UBYTE*)AllocVec((ULONG)(line.size + bpr), MEMF_CLEAR))) return false;
-    line.packed = line.buffer + line.size;
+    // The mask plane of a 24-plane picture has no colour bit; a pixel byte has only 8 bits.
+    line.plane_count = std::min<ULONG>({source_planes, d.depth, line.rgb ? (ULONG)kTrueColourPlanes : 8u});
+    if (!(line.buffer = (UBYTE*)AllocVec((ULONG)(line.size + (size_t)line.plane_count * bpr), MEMF_CLEAR)))
+        return false;
+    line.planes = line.buffer + line.size;
     InitRastPort(&line.rp);
-    line.rp.BitMap = dest;
+    line.rp.BitMap = d.bitmap;
     if (!line.cyber) {
-        line.temp = L_NewBitMap(width, 1, dest->Depth ? dest->Depth : 8, 0, nullptr);
+        line.temp = L_NewBitMap(width, 1, d.bitmap->Depth ? d.bitmap->Depth : 8, 0, nullptr);
         if (!line.temp) {
             FreeVec(line.buffer);
             line.buffer = nullptr;
@@ -118,23 +131,36 @@ void close_chunky(ChunkyLine& line) {
     if (line.buffer) FreeVec(line.buffer);
 }
 
-// Spreads one plane row over the line, most significant bit first.
-void spread_plane(ChunkyLine& line, const UBYTE* row, ULONG bpr, ULONG plane) {
-    if (line.rgb) {
-        if (plane >= kTrueColourPlanes) return;   // the mask plane has no colour bit
-        const UBYTE bit = (UBYTE)(1u << (plane % 8));
-        UBYTE* at = line.buffer + plane / 8;
-        for (ULONG i = 0; i < bpr; ++i)
-            for (int b = 7; b >= 0; --b, at += 3)
-                if (row[i] & (1u << b)) *at |= bit;
+// Eight pixel bytes of column `i`: plane j sets bit j.
+uint64_t gather(const UBYTE* planes, ULONG bpr, ULONG count, ULONG i) {
+    uint64_t pixels = 0;
+    for (ULONG p = 0; p < count; ++p) pixels |= kSpread[planes[(size_t)p * bpr + i]] << p;
+    return pixels;
+}
+
+void store_pixels(UBYTE* at, uint64_t pixels) {
+    for (int k = 0; k < 8; ++k) at[k] = UBYTE(pixels >> (8 * k));
+}
+
+void planes_to_chunky(ChunkyLine& line, ULONG bpr) {
+    const UBYTE* planes = line.planes;
+    if (!line.rgb) {
+        for (ULONG i = 0; i < bpr; ++i) store_pixels(line.buffer + (size_t)i * 8, gather(planes, bpr, line.plane_count, i));
         return;
     }
-    if (plane >= 8) return;   // a pixel byte has only 8 bits
-    const UBYTE bit = (UBYTE)(1u << plane);
-    UBYTE* at = line.buffer;
-    for (ULONG i = 0; i < bpr; ++i)
-        for (int b = 7; b >= 0; --b, ++at)
-            if (row[i] & (1u << b)) *at |= bit;
+    // Plane j is bit j mod 8 of component j / 8 (red, green, blue).
+    ULONG counts[3];
+    for (ULONG c = 0; c < 3; ++c) counts[c] = line.plane_count > c * 8 ? std::min<ULONG>(line.plane_count - c * 8, 8) : 0;
+    for (ULONG i = 0; i < bpr; ++i) {
+        uint64_t component[3];
+        for (ULONG c = 0; c < 3; ++c) component[c] = gather(planes + (size_t)c * 8 * bpr, bpr, counts[c], i);
+        UBYTE* at = line.buffer + (size_t)i * 24;
+        for (int k = 0; k < 8; ++k, at += 3) {
+            at[0] = UBYTE(component[0] >> (8 * k));
+            at[1] = UBYTE(component[1] >> (8 * k));
+            at[2] = UBYTE(component[2] >> (8 * k));
+        }
+    }
 }
 
 void write_chunky_row(ChunkyLine& line, ULONG row, UWORD width) {
@@ -148,18 +174,19 @@ void write_chunky_row(ChunkyLine& line, ULONG row, UWORD width) {
 void decode_rows(ByteSource& src, const Destination& d, ChunkyLine* line, UWORD width, ULONG rows,
                  ULONG source_planes, ULONG bpr, UBYTE compression) {
     for (ULONG row = 0; row < rows; ++row) {
-        if (line) memset(line->buffer, 0, line->size);
         for (ULONG p = 0; p < source_planes; ++p) {
-            const bool wanted = p < d.depth;
-            if (line && wanted) {
-                if (!unpack_row(src, compression, line->packed, bpr, bpr)) return;
-                spread_plane(*line, line->packed, bpr, p);
+            if (line) {
+                UBYTE* out = p < line->plane_count ? line->planes + (size_t)p * bpr : nullptr;
+                if (!unpack_row(src, compression, out, bpr, bpr)) return;
                 continue;
             }
-            UBYTE* out = wanted ? planar_target(d, p, row) : nullptr;
+            UBYTE* out = p < d.depth ? planar_target(d, p, row) : nullptr;
             if (!unpack_row(src, compression, out, bpr, std::min<size_t>(bpr, d.bitmap->BytesPerRow))) return;
         }
-        if (line) write_chunky_row(*line, row, width);
+        if (line) {
+            planes_to_chunky(*line, bpr);
+            write_chunky_row(*line, row, width);
+        }
     }
 }
 
@@ -179,16 +206,24 @@ void decode_body(const UBYTE* source, size_t source_size, UWORD width, UWORD hei
     ByteSource src{source, source_size};
 
     ChunkyLine line;
-    bool chunky = (flags & DECODEF_CHUNKY) && open_chunky(line, dest, width, planes, bpr);
+    bool chunky = (flags & DECODEF_CHUNKY) && open_chunky(line, d, width, planes, source_planes, bpr);
     decode_rows(src, d, chunky ? &line : nullptr, width, rows, source_planes, bpr, compression);
     if (chunky) close_chunky(line);
 }
 
+// Decodes width by height pixels of planes planes, uncompressed or byte-run compressed, into dest,
+// bounded by dest's size.
+// source: the body data; width: the width; height: the height; planes: the number of planes; dest:
+// the bitmap; flags: decoding options; comp: the compression (0 none, 1 byte run).
 extern "C" void L_DecodeILBM(UBYTE* source, UWORD width, UWORD height, UWORD planes, BitMap* dest, ULONG flags,
                              UBYTE comp) {
     decode_body(source, kUnbounded, width, height, planes, dest, flags, comp);
 }
 
+// Decodes rows of an uncompressed or byte-run body into the destination planes as the RLEinfo
+// record describes them (source, sizes, depth, mask plane, offset); rows and bytes beyond the
+// destination's are skipped. A compression other than 0 or 1 does nothing.
+// rle: the record.
 extern "C" void L_DecodeRLE(RLEinfo* rle) {
     if (!rle || !rle->sourceptr || rle->compression < 0 || rle->compression > 1) return;
     const ULONG source_planes = rle->imagedepth + (rle->masking == 1 ? 1 : 0);

@@ -314,6 +314,11 @@ PLANEPTR* allocate_picture_planes(ILBMHandle* ilbm, UWORD width, UWORD height, U
     return planes;
 }
 
+// Reads the picture's header, palette and body (and, for an ANIM brush, its frames) into an
+// ILBMHandle, as a bitmap or as planes. Every chunk is read within its real size.
+// name: the file; flags: ILBMREAD_ options: BODY, BITMAP or PLANES, NO_ANIM, ONE_FRAME,
+// NO_PALETTE, MAX_8_PLANES.
+// Returns the handle, or NULL for a missing or malformed file (no header or no body).
 extern "C" ILBMHandle* L_ReadILBM(char* name, ULONG flags) {
     ILBMHandle* ilbm = new_ilbm_handle();
     if (!ilbm) return nullptr;
@@ -345,6 +350,8 @@ extern "C" ILBMHandle* L_ReadILBM(char* name, ULONG flags) {
     return ilbm;
 }
 
+// Frees the bitmap or the planes, the memory of the palette and frames, and the handle.
+// ilbm: the handle (NULL is ignored).
 extern "C" void L_FreeILBM(ILBMHandle* ilbm) {
     if (!ilbm) return;
     if (ilbm->flags & ILBMF_BITMAP) L_DisposeBitMap(ilbm->image.bitmap.bitmap);
@@ -354,6 +361,11 @@ extern "C" void L_FreeILBM(ILBMHandle* ilbm) {
     FreeVec(ilbm);
 }
 
+// Wraps consecutive planes and a palette into an ILBMHandle as ReadILBM() would give.
+// imagedata: the planes, one after another; palette: a LoadRGB32() table, or NULL; width: the
+// width; height: the height; depth: the depth; flags: ILBMREAD_ options (NO_PALETTE leaves the
+// palette out).
+// Returns the handle, or NULL.
 extern "C" ILBMHandle* L_FakeILBM(UWORD* imagedata, ULONG* palette, short width, short height, short depth,
                                   ULONG flags) {
     ILBMHandle* ilbm = new_ilbm_handle();

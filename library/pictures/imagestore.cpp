@@ -322,6 +322,11 @@ BOOL copy_icon_image(Image_Data* image, const Image* data, int state) {
     return TRUE;
 }
 
+// Makes an image record from an ILBM or icon file, or from the planes and palette an OpenImageInfo
+// gives. Each call makes a new record with one reference.
+// name: the file, or NULL; info: planes, sizes and palette, or NULL.
+// Returns the record, or NULL when both are missing, the picture cannot be read, has more than
+// eight planes or declares more pixels than its body can hold.
 extern "C" APTR L_OpenImage(char* name, OpenImageInfo* info) {
     const bool named = name && *name;
     if (!named && !info) return nullptr;
@@ -352,6 +357,9 @@ extern "C" APTR L_OpenImage(char* name, OpenImageInfo* info) {
     return image;
 }
 
+// Adds one reference.
+// ptr: the image.
+// Returns ptr (NULL stays NULL).
 extern "C" APTR L_CopyImage(APTR ptr) {
     if (!ptr) return nullptr;
     ensure_store();
@@ -361,6 +369,8 @@ extern "C" APTR L_CopyImage(APTR ptr) {
     return ptr;
 }
 
+// The last reference frees the record.
+// ptr: the image (NULL is ignored).
 extern "C" void L_CloseImage(APTR ptr) {
     if (!ptr) return;
     ensure_store();
@@ -373,6 +383,7 @@ extern "C" void L_CloseImage(APTR ptr) {
     ReleaseSemaphore(&image_lock);
 }
 
+// Frees every record whatever its count, and the store's memory. Run by the last close.
 extern "C" void L_FlushImages() {
     ensure_store();
     ObtainSemaphore(&image_lock);
@@ -387,6 +398,9 @@ extern "C" void L_FlushImages() {
     ReleaseSemaphore(&image_lock);
 }
 
+// Writes into the ti_Data of each tag: IMG_WIDTH, IMG_HEIGHT, IMG_STATE (1 with a selected state),
+// IMG_DEPTH. Other tags are left alone.
+// imptr: the image (NULL does nothing); tags: the tags to fill.
 extern "C" void L_GetImageAttrs(APTR imptr, TagItem* tags) {
     auto* image = static_cast<Image_Data*>(imptr);
     if (!image) return;
@@ -402,6 +416,10 @@ extern "C" void L_GetImageAttrs(APTR imptr, TagItem* tags) {
     }
 }
 
+// Gives the LoadRGB32() table of the image's picture.
+// ptr: the image.
+// Returns the table, or NULL (also for an image that holds no picture of its own, such as one from
+// the icon cache).
 extern "C" ULONG* L_GetImagePalette(APTR ptr) {
     auto* image = static_cast<Image_Data*>(ptr);
     // Only a picture's handle has a palette; icon-cache records keep other data in `ilbm`.

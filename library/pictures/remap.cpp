@@ -151,6 +151,10 @@ bool remap_state(RemapJob& job, int state) {
 
 }  // namespace
 
+// Obtains pens for the image's colours on the screen and remaps its planes.
+// image: the image; screen: the screen; remap: the remap recording the pens.
+// Returns TRUE when the image is now in the screen's pens (remapped now or before, or its colours
+// already match); FALSE when it cannot be remapped.
 extern "C" BOOL L_RemapImage(Image_Data* image, Screen* screen, ImageRemap* remap) {
     if (!image || !screen || !remap || !GfxBase || GfxBase->lib_Version < 39) return FALSE;
     // Icons held whole are laid out by the icon library, which this host does not offer.
@@ -192,6 +196,8 @@ extern "C" BOOL L_RemapImage(Image_Data* image, Screen* screen, ImageRemap* rema
     return result;
 }
 
+// Drops one remap reference; the last frees the remapped form. The pens stay with the remap.
+// image: the image; remap: the remap.
 extern "C" void L_FreeRemapImage(Image_Data* image, ImageRemap*) {
     if (!image || image->remap_count == 0) return;
     ObtainSemaphore(&image->lock);
@@ -203,6 +209,8 @@ extern "C" void L_FreeRemapImage(Image_Data* image, ImageRemap*) {
     ReleaseSemaphore(&image->lock);
 }
 
+// Releases every pen recorded in the remap and frees its pen array.
+// remap: the remap (NULL is ignored).
 extern "C" void L_FreeImageRemap(ImageRemap* remap) {
     if (!remap) return;
     if (remap->ir_PenArray && remap->ir_Screen)

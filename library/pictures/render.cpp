@@ -161,6 +161,11 @@ void blit_staged(RastPort* rp, const Placement& at, const UBYTE* mask, const Ima
 
 }  // namespace
 
+// Draws the image's normal or selected state at left, top, with the tags' options: the state, the
+// size to draw, the draw mode, a remap.
+// rp: the rast port; imptr: the image; left: left edge; top: top edge; tags: IM_ options, or NULL.
+// Returns 1 when the state asked for was drawn; 0 when the selected state was asked of an image
+// without one, or for a NULL image or rast port.
 extern "C" short L_RenderImage(RastPort* rp, APTR imptr, UWORD left, UWORD top, TagItem* tags) {
     auto* image = static_cast<Image_Data*>(imptr);
     if (!image || !rp || !rp->BitMap) return 0;

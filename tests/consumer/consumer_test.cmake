@@ -1,5 +1,17 @@
 # Installs the built library into a scratch prefix, then configures, builds and runs a separate
 # project that finds it with find_package(zarn5); the program is given a folder for its DOS tree.
+# docs/using.md quotes the C++ project's files exactly.
+if(DOC)
+  file(READ ${DOC} doc)
+  foreach(quoted CMakeLists.txt consumer.cpp)
+    file(READ ${SOURCE}/${quoted} text)
+    string(FIND "${doc}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${DOC} does not quote ${SOURCE}/${quoted} as it is")
+    endif()
+  endforeach()
+endif()
+
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} RESULT_VARIABLE rc OUTPUT_QUIET)
@@ -40,4 +52,15 @@ execute_process(COMMAND ${WORK}/build/consumer ${WORK}/root RESULT_VARIABLE rc O
 if(rc OR NOT out MATCHES "zarn5.library 68.16")
   message(FATAL_ERROR "the consumer did not open the library: ${rc} ${out}")
 endif()
+# What docs/using.md shows the C++ program printing; the C one prints a byte count.
+set(lines "5.5M")
+if(DOC)
+  set(lines "1,234,567" "5767168 bytes: 5.5M" "read \\(1\\): buffer count 42" "T:picture: an ILBM picture"
+            "T:notes: not a picture" "with its text")
+endif()
+foreach(line IN LISTS lines)
+  if(NOT out MATCHES "${line}")
+    message(FATAL_ERROR "the consumer's output lacks \"${line}\": ${out}")
+  endif()
+endforeach()
 message(STATUS "consumer opened ${out}")

@@ -100,3 +100,35 @@ TEST(Cyber, LoadedOnlyWhenTheKitSaysSo) {
     Permit();
     CloseLibrary(cgx);
 }
+
+TEST(Cyber, RectanglesIntoTrueColourBitmapsAreClippedRowByRow) {
+    // A 3 x 2 source (RGB, and ARGB with its first pixel skipped) written at (6, 3) of an
+    // 8 x 4 bitmap: only its first two pixels of the first row land. Colours whose guns are
+    // multiples of 8 keep their value in every format.
+    auto colour = [](int x, int y) { return ULONG(0x08 * (x + 1)) << 16 | ULONG(0x10 * (y + 1)) << 8 | 0x28; };
+    UBYTE rgb[2][9], argb[2][16] = {};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            ULONG c = colour(x, y);
+            UBYTE* a = &argb[y][4 * (x + 1)];
+            rgb[y][3 * x] = a[1] = UBYTE(c >> 16);
+            rgb[y][3 * x + 1] = a[2] = UBYTE(c >> 8);
+            rgb[y][3 * x + 2] = a[3] = UBYTE(c);
+        }
+    for (const Format& f : kFormats)
+        for (bool with_alpha : {false, true}) {
+            BitMap* bm = AllocBitMap(8, 4, 0, BMF_CLEAR | BMF_SPECIALFMT | SHIFT_PIXFMT(f.pixfmt), nullptr);
+            ASSERT_NE(bm, nullptr);
+            RastPort rp;
+            InitRastPort(&rp);
+            rp.BitMap = bm;
+            ULONG written = with_alpha ? WritePixelArray(argb, 1, 0, 16, &rp, 6, 3, 3, 2, RECTFMT_ARGB)
+                                       : WritePixelArray(rgb, 0, 0, 9, &rp, 6, 3, 3, 2, RECTFMT_RGB);
+            EXPECT_EQ(written, 2u) << f.pixfmt;
+            EXPECT_EQ(ReadRGBPixel(&rp, 6, 3), colour(0, 0)) << f.pixfmt;
+            EXPECT_EQ(ReadRGBPixel(&rp, 7, 3), colour(1, 0)) << f.pixfmt;
+            EXPECT_EQ(ReadRGBPixel(&rp, 5, 3), 0u);
+            EXPECT_EQ(ReadRGBPixel(&rp, 7, 2), 0u);
+            FreeBitMap(bm);
+        }
+}

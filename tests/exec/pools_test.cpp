@@ -104,6 +104,62 @@ TEST_F(PoolTest, DeletePoolFreesEveryPuddleAndLargeBlock) {
     EXPECT_EQ(host_allocated_blocks(), blocks);
 }
 
+TEST_F(PoolTest, BlocksOfEveryPuddleGoBackToTheirPool) {
+    // Two pools of small puddles, filled in turns: many puddles each, of growing sizes, lying
+    // between each other's in memory.
+    size_t blocks = host_allocated_blocks(), bytes = host_allocated_bytes();
+    APTR pools[2] = {CreatePool(MEMF_CLEAR, 256, 128), CreatePool(MEMF_PUBLIC, 300, 100)};
+    ASSERT_TRUE(pools[0] && pools[1]);
+    const size_t bytesWithPools = host_allocated_bytes(), blocksWithPools = host_allocated_blocks();
+    struct Live {
+        UBYTE* block;
+        ULONG size;
+        int pool;
+    };
+    std::vector<Live> live;
+    size_t asked = 0;
+    for (ULONG i = 0; i < 6000; ++i) {
+        int pool = int(i % 2);
+        ULONG size = 1 + (i * 53) % (pool ? 100 : 128);
+        auto* b = static_cast<UBYTE*>(AllocPooled(pools[pool], size));
+        ASSERT_NE(b, nullptr);
+        for (ULONG k = 0; pool == 0 && k < size; ++k) ASSERT_EQ(b[k], 0) << "a block of a clearing pool " << i;
+        std::memset(b, 0xA5, size);
+        live.push_back({b, size, pool});
+        asked += size;
+    }
+    EXPECT_EQ(host_allocated_blocks(), blocksWithPools + live.size()) << "the pools count their blocks";
+    EXPECT_EQ(host_allocated_bytes(), bytesWithPools + asked);
+    // Two of every three blocks given back, from the oldest and the newest puddles in turn.
+    std::vector<Live> kept;
+    for (size_t k = 0; k < live.size(); ++k) {
+        size_t i = k % 2 ? live.size() - 1 - k / 2 : k / 2;
+        const Live& l = live[i];
+        if (i % 3) {
+            FreePooled(pools[l.pool], l.block, l.size);
+            asked -= l.size;
+            // A freed block is memory outside exec's blocks (unreadable under the address sanitizer).
+            EXPECT_EQ(TypeOfMem(l.block), kEveryBlockOnItsOwn ? 0u : ULONG(MEMF_PUBLIC | MEMF_FAST));
+        } else {
+            kept.push_back(l);
+        }
+    }
+    for (const Live& l : kept) EXPECT_EQ(TypeOfMem(l.block + l.size - 1), l.pool ? MEMF_PUBLIC | MEMF_FAST : MEMF_FAST);
+    EXPECT_EQ(host_allocated_bytes(), bytesWithPools + asked);
+    EXPECT_EQ(host_allocated_blocks(), blocksWithPools + kept.size());
+    // Given back blocks are handed out again, cleared where the pool clears.
+    auto* again = static_cast<UBYTE*>(AllocPooled(pools[0], 40));
+    ASSERT_NE(again, nullptr);
+    for (int k = 0; k < 40; ++k) EXPECT_EQ(again[k], 0);
+    FreePooled(pools[0], again, 40);
+    for (const Live& l : kept)
+        for (ULONG k = 0; k < l.size; ++k) ASSERT_EQ(l.block[k], 0xA5) << "no block was handed out twice";
+    DeletePool(pools[0]);
+    DeletePool(pools[1]);
+    EXPECT_EQ(host_allocated_blocks(), blocks);
+    EXPECT_EQ(host_allocated_bytes(), bytes);
+}
+
 TEST_F(PoolTest, EachAllocPooledIsOneAllocationToTheKnobs) {
     APTR pool = CreatePool(MEMF_ANY, 128, 64);
     ASSERT_NE(pool, nullptr);

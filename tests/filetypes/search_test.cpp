@@ -1,5 +1,10 @@
 // Search in files and memory: pattern forms, case, wildcards, whole words, windows and ranges.
 #include "filetypes_fixture.h"
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "filetypes/search.h"
 #include "libraries/zarn5/bufferedfiles.h"
 
 namespace {
@@ -8,6 +13,15 @@ struct MemoryCase {
     const char* text;
     ULONG flags;
     Bytes data;
+    LONG expected;
+};
+
+// A text written into a file at `at`, and what a search for `needle` gives.
+struct PlacedText {
+    size_t at;
+    const char* text;
+    ULONG flags;
+    const char* needle;
     LONG expected;
 };
 
@@ -72,13 +86,7 @@ TEST_F(Filetypes, SearchInFileGivesOffsetsWithinRange) {
 }
 
 TEST_F(Filetypes, SearchFindsMatchesAcrossWindowBorders) {
-    struct Case {
-        size_t at;
-        const char* text;
-        ULONG flags;
-        const char* needle;
-        LONG expected;
-    } cases[] = {
+    const PlacedText cases[] = {
         {31997, "NEEDLE", 0, "NEEDLE", 31997},       // crosses the first border
         {63990, "NEEDLE", 0, "NEEDLE", 63990},       // crosses the second (windows overlap)
         {31994, "concatenate", WW, "cat", -1},       // "cat" ends at a window's last byte, not a word
@@ -115,6 +123,87 @@ TEST_F(Filetypes, RangesCountRequestedBytesNotDistinctOnes) {
         APTR file = L_OpenBuf(name.data(), MODE_OLDFILE, 512);
         ASSERT_NE(file, nullptr);
         EXPECT_EQ(L_SearchFile(file, (UBYTE*)"NEEDLE", 0, nullptr, c.range), c.expected) << c.at << " within " << c.range;
+        L_CloseBuf(file);
+    }
+}
+
+namespace {
+
+// The scan as the text describes it: byte by byte, restarting after the first byte of every
+// candidate. The library's scan must find the same place.
+LONG naive_scan(const Bytes& data, const Bytes& pattern, ULONG flags) {
+    auto upper = [](UBYTE c) { return c >= 'a' && c <= 'z' ? UBYTE(c - 32) : c; };
+    auto boundary = [](int c) { return c < 0 || c == 0 || isspace(c) || ispunct(c); };
+    for (size_t at = 0; at + pattern.size() <= data.size(); ++at) {
+        bool ok = true;
+        for (size_t i = 0; ok && i < pattern.size(); ++i) {
+            UBYTE c = UBYTE(data[at + i]);
+            if (flags & SEARCHF_IGNORE_CASE) c = upper(c);
+            ok = c == UBYTE(pattern[i]) || (pattern[i] == '?' && (flags & SEARCHF_WILDCARD_CHAR));
+        }
+        if (ok && (flags & SEARCHF_WHOLE_WORD)) {
+            size_t end = at + pattern.size();
+            ok = boundary(at ? UBYTE(data[at - 1]) : -1) && (end == data.size() || boundary(UBYTE(data[end])));
+        }
+        if (ok) return LONG(at);
+    }
+    return -1;
+}
+
+}  // namespace
+
+TEST_F(Filetypes, SearchFindsWhatTheByteByByteScanFinds) {
+    // Few distinct bytes, so that partial candidates and near misses are everywhere.
+    const char alphabet[] = {'a', 'b', 'A', 'B', ' ', '.', '?', '\0'};
+    unsigned seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    int differ = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Bytes data(size_t(next() % 90), ' ');
+        for (char& c : data) c = alphabet[next() % sizeof(alphabet)];
+        Bytes pattern(size_t(1 + next() % 5), ' ');
+        for (char& c : pattern) c = alphabet[next() % (sizeof(alphabet) - 1)];  // no NUL: it would end the text
+        const ULONG flags = next() % 8;
+        if (flags & SEARCHF_IGNORE_CASE)
+            for (char& c : pattern) c = char(toupper(UBYTE(c)));
+        search_handle found{};
+        LONG got = search_buffer(&found, (UBYTE*)data.data(), ULONG(data.size()), (UBYTE*)pattern.data(),
+                                 ULONG(pattern.size()), flags);
+        LONG at = got == 1 ? LONG(found.v_search_found_position - (UBYTE*)data.data()) : -1;
+        if (at != naive_scan(data, pattern, flags) && differ++ < 5)
+            ADD_FAILURE() << "pattern \"" << pattern << "\" flags " << flags << " in \"" << data << "\": " << at;
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Filetypes, LargeFilesSearchAsWindowByWindow) {
+    // Windows of 32000 bytes, each after the first starting a pattern length back; the file is
+    // left behind the window that was read last.
+    const size_t size = 2600000;
+    auto window_end = [&](size_t match_end, size_t length) {
+        size_t start = 0;
+        while (start + 32000 < match_end) start += 32000 - length;
+        return std::min(start + 32000, size);
+    };
+    const PlacedText cases[] = {
+        {(1u << 20) - 3, "NEEDLE", 0, "NEEDLE", (1 << 20) - 3},
+        {(2u << 20) + 1, "NEEDLE", 0, "NEEDLE", (2 << 20) + 1},
+        {(1u << 20) - 2, "xcat ", WW, "cat", -1},
+        {(1u << 20) - 2, " cat ", WW, "cat", (1 << 20) - 1},
+        {(2u << 20) - 5, "cOnCaT.", IC | WW, "concat", (2 << 20) - 5},
+        {size - 4, " a?c", WC | WW, "a?c", LONG(size - 3)},
+        {0, "", 0, "absent", -1},
+    };
+    for (const auto& c : cases) {
+        Bytes bytes(size, '.');
+        bytes.replace(c.at, strlen(c.text), c.text);
+        put("large", bytes);
+        std::string name = path("large");
+        APTR file = L_OpenBuf(name.data(), MODE_OLDFILE, 512);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(L_SearchFile(file, (UBYTE*)c.needle, c.flags, nullptr, 0), c.expected) << c.text << " at " << c.at;
+        size_t end = c.expected < 0 ? size : window_end(size_t(c.expected) + strlen(c.needle), strlen(c.needle));
+        EXPECT_EQ(L_SeekBuf(file, 0, OFFSET_CURRENT), LONG(end)) << c.text << " at " << c.at;
         L_CloseBuf(file);
     }
 }

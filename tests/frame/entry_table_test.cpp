@@ -206,6 +206,66 @@ TEST(EntryTable, GeneratedDocsMatchTable) {
         << "run with ZARN_UPDATE_DOCS=1 to regenerate " << md_path;
 }
 
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+const std::string kDescriptionsPath = std::string(ZARN_SOURCE_DIR) + "/Include/libraries/zarn5/entries.doc";
+
+bool any_problem_has(const Autodoc& doc, const std::string& words) {
+    for (const std::string& p : doc.problems)
+        if (p.find(words) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(EntryTable, AutodocDocsMatchTable) {
+    const std::string doc_path = std::string(ZARN_SOURCE_DIR) + "/docs/zarn5_lib.doc";
+    Autodoc doc = autodoc_text(read_file(kDescriptionsPath));
+    for (const std::string& p : doc.problems) ADD_FAILURE() << p;
+    if (std::getenv("ZARN_UPDATE_DOCS")) {
+        std::ofstream(doc_path, std::ios::binary) << doc.text;
+        GTEST_SKIP() << "autodoc rewritten";
+    }
+    EXPECT_EQ(first_difference(read_file(doc_path), doc.text), "")
+        << "run with ZARN_UPDATE_DOCS=1 to regenerate " << doc_path;
+}
+
+// The checks find each kind of drift between the descriptions and the table.
+TEST(EntryTable, AutodocFindsDrift) {
+    const std::string good = read_file(kDescriptionsPath);
+    auto cut = [&](const std::string& name) {  // the text of one description, heading included
+        size_t from = good.find("\n@" + name + " --") + 1;
+        size_t to = good.find("\n@", from);
+        return std::pair(from, to - from + 1);
+    };
+    auto without = [&](const std::string& name) {
+        auto [from, length] = cut(name);
+        return std::string(good).erase(from, length);
+    };
+    struct Case {
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {without("Atoh"), "Atoh: no description"},
+        {without("Atoh") + good.substr(cut("Atoh").first, cut("Atoh").second), "Atoh: described out of slot order"},
+        {good + "@NoSuchEntry -- nothing\nFUNCTION\n    nothing\n", "NoSuchEntry: described, but no entry"},
+        {good + "@Atoh -- again\n", "Atoh: described twice"},
+        {std::string(good).replace(good.find("    len - ", cut("Atoh").first), 10, "    length - "),
+         "Atoh: INPUTS must describe, in order, exactly: buf len"},
+        {std::string(good).insert(cut("Atoh").first + cut("Atoh").second, "SEE ALSO\n    Hexadecimal()\n"),
+         "SEE ALSO names Hexadecimal()"},
+    };
+    ASSERT_TRUE(autodoc_text(good).problems.empty());
+    for (const Case& c : cases) EXPECT_TRUE(any_problem_has(autodoc_text(c.text), c.problem)) << c.problem;
+}
+
 #ifdef ZARN_TEST_FRAME_OS4
 
 TEST(Os4Frame, TrapRecordsAndInterfaces) {

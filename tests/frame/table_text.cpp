@@ -12,16 +12,13 @@ using zarn_frame::kEntries;
 
 namespace {
 
-struct Param {
-    std::string type;
-    std::string name;
-};
-
 std::string trim(std::string_view s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
     return std::string(s);
 }
+
+}  // namespace
 
 // "(char* buf, short len)" -> {char*, buf}, {short, len}
 std::vector<Param> params_of(const EntryInfo& e) {
@@ -43,6 +40,8 @@ std::string register_name(unsigned spec) {
     unsigned reg = regs68k::spec_register(spec);
     return std::string(1, reg < 8 ? 'd' : 'a') + char('0' + reg % 8);
 }
+
+namespace {
 
 const char* width_name(unsigned spec) {
     switch (regs68k::spec_width(spec)) {

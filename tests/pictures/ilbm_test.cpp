@@ -226,6 +226,78 @@ TEST_F(PicturesTest, TwentyFourPlanesDecodeChunkyIntoRgbTriples) {
     FreeBitMap(bm);
 }
 
+namespace {
+
+// A picture drawn independently of the decoder: each pixel's value from its position, and a
+// mask that holds every third pixel.
+ULONG test_pixel(int x, int y, int depth) {
+    ULONG v = (ULONG)(x * 2654435761u ^ y * 40503u) >> 3;
+    return depth >= 32 ? v : v & ((1u << depth) - 1);
+}
+bool test_mask(int x, int y) { return (x + y) % 3 == 0; }
+
+// Its BODY: plane rows (plus the mask row), raw or as ByteRun1 with literals and repeats.
+Bytes test_body(int w, int h, int depth, bool mask, int compression) {
+    const int bpr = ((w + 15) / 16) * 2;
+    Bytes body;
+    for (int y = 0; y < h; ++y)
+        for (int p = 0; p < depth + (mask ? 1 : 0); ++p) {
+            Bytes row((size_t)bpr, '\0');
+            for (int x = 0; x < w; ++x) {
+                bool bit = p == depth ? test_mask(x, y) : ((test_pixel(x, y, depth) >> p) & 1);
+                if (bit) row[(size_t)x / 8] = char(row[(size_t)x / 8] | (0x80 >> (x % 8)));
+            }
+            if (!compression) {
+                body += row;
+                continue;
+            }
+            // The first byte as a repeat of two when the row allows, the rest as one literal.
+            size_t at = 0;
+            if (row.size() >= 2 && row[0] == row[1]) {
+                body += bytes({0xFF, (UBYTE)row[0]});
+                at = 2;
+            }
+            if (at < row.size()) body += bytes({int(row.size() - at - 1)}) + row.substr(at);
+        }
+    return body;
+}
+
+}  // namespace
+
+TEST_F(PicturesTest, ChunkyDecodeGivesEveryDepthsPixels) {
+    const int w = 37, h = 3;  // rows padded to 48 pixels
+    for (int depth : {1, 2, 3, 4, 5, 6, 7, 8, 24})
+        for (bool mask : {false, true})
+            for (int compression : {0, 1}) {
+                if (depth == 24 && !CyberGfxBase) continue;
+                Bytes body = test_body(w, h, depth, mask, compression);
+                BitMap* bm = depth == 24 ? AllocBitMap(w, h, 24, BMF_CLEAR | BMF_SPECIALFMT | SHIFT_PIXFMT(PIXFMT_RGB24), nullptr)
+                                         : AllocBitMap(w, h, 8, BMF_CLEAR, nullptr);
+                ASSERT_NE(bm, nullptr);
+                decode_body((const UBYTE*)body.data(), body.size(), w, h, (UWORD)depth, bm,
+                            DECODEF_CHUNKY | (mask ? DECODEF_MASK : 0), (UBYTE)compression);
+                RastPort rp;
+                InitRastPort(&rp);
+                rp.BitMap = bm;
+                int wrong = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        ULONG want = test_pixel(x, y, depth);
+                        if (depth == 24) {
+                            // Plane j is bit j mod 8 of red, green, blue in turn; the mask has no bit.
+                            want = (want & 0xFF) << 16 | (want & 0xFF00) | (want >> 16 & 0xFF);
+                            wrong += ReadRGBPixel(&rp, x, y) != want;
+                        } else {
+                            // The mask is the plane after the picture's: bit `depth` of a deeper pixel byte.
+                            if (mask && depth < 8 && test_mask(x, y)) want |= 1u << depth;
+                            wrong += (ULONG)ReadPixel(&rp, x, y) != want;
+                        }
+                    }
+                EXPECT_EQ(wrong, 0) << "depth " << depth << (mask ? " with mask" : "") << ", compression " << compression;
+                FreeBitMap(bm);
+            }
+}
+
 TEST_F(PicturesTest, DecodeRleHonoursOffsetsAndDestinationDepth) {
     // Two rows of two planes plus a mask, 2 bytes a row, ByteRun1.
     const UBYTE source[] = {0x01, 1, 2, 0x01, 3, 4, 0xFF, 9,   // row 0: plane 0, plane 1, mask

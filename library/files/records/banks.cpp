@@ -37,6 +37,10 @@ void set_defaults(Cfg_ButtonBank* bank, short type) {
 }
 }  // namespace
 
+// Allocates a bank with its memory handle and empty button list; with init, gives it the default
+// window and button settings.
+// init: TRUE to fill in the defaults; type: non-zero for a graphic bank.
+// Returns the bank, or NULL.
 extern "C" Cfg_ButtonBank* L_NewButtonBank(BOOL init, short type) {
     auto* bank = (Cfg_ButtonBank*)AllocVec(sizeof(Cfg_ButtonBank), MEMF_CLEAR);
     if (!bank) return nullptr;
@@ -50,6 +54,8 @@ extern "C" Cfg_ButtonBank* L_NewButtonBank(BOOL init, short type) {
     return bank;
 }
 
+// Closes the buttons' images and frees the bank with everything it holds.
+// bank: the bank (NULL is ignored).
 extern "C" void L_CloseButtonBank(Cfg_ButtonBank* bank) {
     if (!bank) return;
     L_FreeButtonImages(&bank->buttons);
@@ -58,6 +64,9 @@ extern "C" void L_CloseButtonBank(Cfg_ButtonBank* bank) {
     FreeVec(bank);
 }
 
+// Makes a new bank with copies of the window settings, buttons and functions.
+// orig: the bank.
+// Returns the copy, or NULL.
 extern "C" Cfg_ButtonBank* L_CopyButtonBank(Cfg_ButtonBank* orig) {
     if (!orig) return nullptr;
     Cfg_ButtonBank* copy = L_NewButtonBank(FALSE, 0);

@@ -3,6 +3,9 @@
 #include "files/records/records_private.h"
 #include "libraries/zarn5/entries.h"
 
+// Allocates an empty button from memory.
+// memory: the memory handle, or NULL.
+// Returns the button, or NULL.
 extern "C" Cfg_Button* L_NewButton(APTR memory) {
     auto* button = new_cleared<Cfg_Button>(memory);
     if (!button) return nullptr;
@@ -12,6 +15,10 @@ extern "C" Cfg_Button* L_NewButton(APTR memory) {
     return button;
 }
 
+// Makes a button with one button function of the kind asked for, whose label and name are copies
+// of label.
+// memory: the memory handle; label: the label, or NULL; type: the function's kind.
+// Returns the button, or NULL.
 extern "C" Cfg_Button* L_NewButtonWithFunc(APTR memory, char* label, short type) {
     Cfg_Button* button = L_NewButton(memory);
     if (!button) return nullptr;
@@ -26,6 +33,8 @@ extern "C" Cfg_Button* L_NewButtonWithFunc(APTR memory, char* label, short type)
     return button;
 }
 
+// Frees the button function with its label, image and instructions.
+// func: the button function (NULL is ignored).
 extern "C" void L_FreeButtonFunction(Cfg_ButtonFunction* func) {
     if (!func) return;
     free_string(func->node.ln_Name);
@@ -37,17 +46,23 @@ extern "C" void L_FreeButtonFunction(Cfg_ButtonFunction* func) {
     L_FreeFunction(func);
 }
 
+// Frees the button, its label, image and functions.
+// button: the button (NULL is ignored).
 extern "C" void L_FreeButton(Cfg_Button* button) {
     if (!button) return;
     FOR_EACH_MINNODE(Cfg_ButtonFunction, func, &button->function_list) L_FreeButtonFunction(func);
     L_FreeMemH(button);
 }
 
+// Unlinks and frees each button of the list.
+// list: the list of buttons.
 extern "C" void L_FreeButtonList(struct List* list) {
     if (!list) return;
     FOR_EACH_NODE(Cfg_Button, button, list) L_FreeButton(button);
 }
 
+// Closes the image of each button and forgets it; the buttons stay.
+// list: the list of buttons.
 extern "C" void L_FreeButtonImages(struct List* list) {
     if (!list) return;
     for (Node* n = list->lh_Head; n->ln_Succ; n = n->ln_Succ) {
@@ -60,6 +75,11 @@ extern "C" void L_FreeButtonImages(struct List* list) {
     }
 }
 
+// Copies the name, label, image (a new reference; when that fails, the image opened again from the
+// label) and function of func into newfunc.
+// func: the button function; memory: the memory handle of the copy; newfunc: the button function
+// to fill.
+// Returns newfunc, or NULL (also when either is NULL).
 extern "C" Cfg_ButtonFunction* L_CopyButtonFunction(Cfg_ButtonFunction* func, APTR memory, Cfg_ButtonFunction* newfunc) {
     if (!func || !newfunc) return nullptr;
     newfunc->node.ln_Name = copy_string(memory, func->node.ln_Name);
@@ -73,6 +93,10 @@ extern "C" Cfg_ButtonFunction* L_CopyButtonFunction(Cfg_ButtonFunction* func, AP
     return L_CopyFunction(func, memory, newfunc) ? newfunc : nullptr;
 }
 
+// Copies the button with its functions, changing its form when asked.
+// orig: the button; memory: the memory handle of the copy; type: -1 to keep the form, 0 for a text
+// button, other values for a graphic one.
+// Returns the copy, or NULL.
 extern "C" Cfg_Button* L_CopyButton(Cfg_Button* orig, APTR memory, short type) {
     if (!orig) return nullptr;
     Cfg_Button* copy = L_NewButton(memory);

@@ -19,6 +19,9 @@ char** new_action_table(APTR memory) {
 }
 }  // namespace
 
+// Allocates an empty file type from memory.
+// memory: the memory handle.
+// Returns the file type, or NULL.
 extern "C" Cfg_Filetype* L_NewFiletype(APTR memory) {
     auto* type = new_cleared<Cfg_Filetype>(memory);
     if (!type) return nullptr;
@@ -30,6 +33,9 @@ extern "C" Cfg_Filetype* L_NewFiletype(APTR memory) {
     return type;
 }
 
+// Unlinks the file type from its list and frees it with its recognition program, actions and
+// functions.
+// type: the file type (NULL is ignored).
 extern "C" void L_FreeFiletype(Cfg_Filetype* type) {
     if (!type) return;
     if (type->node.ln_Succ && type->node.ln_Pred) Remove(&type->node);
@@ -40,12 +46,17 @@ extern "C" void L_FreeFiletype(Cfg_Filetype* type) {
     L_FreeMemH(type);
 }
 
+// Frees the list and its file types; a fixed list (ZFTLF_Fixed) is left alone.
+// list: the list (NULL is ignored).
 extern "C" void L_FreeFiletypeList(Cfg_FiletypeList* list) {
     if (!list || (list->flags & ZFTLF_Fixed)) return;
     FOR_EACH_NODE(Cfg_Filetype, type, &list->filetype_list) L_FreeFiletype(type);
     L_FreeMemH(list);
 }
 
+// Copies the file type with its recognition program and functions.
+// orig: the file type; memory: the memory handle of the copy.
+// Returns the copy, or NULL.
 extern "C" Cfg_Filetype* L_CopyFiletype(Cfg_Filetype* orig, APTR memory) {
     if (!orig) return nullptr;
     Cfg_Filetype* copy = L_NewFiletype(memory);

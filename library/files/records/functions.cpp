@@ -23,6 +23,9 @@ Cfg_Instruction* copy_instruction(const Cfg_Instruction* orig, APTR memory) {
 }
 }  // namespace
 
+// Allocates an empty function of the given kind from memory.
+// memory: the memory handle, or NULL; type: the function's func_type.
+// Returns the function, or NULL.
 extern "C" Cfg_Function* L_NewFunction(APTR memory, UWORD type) {
     auto* function = new_cleared<Cfg_Function>(memory);
     if (!function) return nullptr;
@@ -31,6 +34,9 @@ extern "C" Cfg_Function* L_NewFunction(APTR memory, UWORD type) {
     return function;
 }
 
+// Allocates an empty button function (a function with a label and image) of the given kind.
+// memory: the memory handle, or NULL; type: its func_type.
+// Returns the button function, or NULL.
 extern "C" Cfg_ButtonFunction* L_NewButtonFunction(APTR memory, UWORD type) {
     auto* function = new_cleared<Cfg_ButtonFunction>(memory);
     if (!function) return nullptr;
@@ -38,6 +44,9 @@ extern "C" Cfg_ButtonFunction* L_NewButtonFunction(APTR memory, UWORD type) {
     return function;
 }
 
+// Allocates an instruction with its type and a copy of its text.
+// memory: the memory handle, or NULL; type: the instruction's type; string: its text, or NULL.
+// Returns the instruction, or NULL.
 extern "C" Cfg_Instruction* L_NewInstruction(APTR memory, short type, char* string) {
     auto* ins = new_cleared<Cfg_Instruction>(memory);
     if (!ins) return nullptr;
@@ -49,24 +58,34 @@ extern "C" Cfg_Instruction* L_NewInstruction(APTR memory, short type, char* stri
     return ins;
 }
 
+// Frees the instruction and its text.
+// ins: the instruction (NULL is ignored).
 extern "C" void L_FreeInstruction(Cfg_Instruction* ins) {
     if (!ins) return;
     free_string(ins->string);
     L_FreeMemH(ins);
 }
 
+// Unlinks and frees every instruction of the function; the function stays.
+// func: the function.
 extern "C" void L_FreeInstructionList(Cfg_Function* func) {
     if (!func) return;
     FOR_EACH_MINNODE(Cfg_Instruction, ins, &func->instructions) L_FreeInstruction(ins);
     NewMinList(&func->instructions);
 }
 
+// Frees the function with its instructions and texts.
+// function: the function (NULL is ignored).
 extern "C" void L_FreeFunction(Cfg_Function* function) {
     if (!function) return;
     L_FreeInstructionList(function);
     L_FreeMemH(function);
 }
 
+// Copies the function and its instructions, into newfunc or into a new function.
+// orig: the function; memory: the memory handle of the copy; newfunc: the function to fill, or
+// NULL to make one.
+// Returns the copy, or NULL.
 extern "C" Cfg_Function* L_CopyFunction(Cfg_Function* orig, APTR memory, Cfg_Function* newfunc) {
     if (!orig) return nullptr;
     Cfg_Function* target = newfunc ? newfunc : L_NewFunction(memory, 0);
@@ -83,6 +102,10 @@ extern "C" Cfg_Function* L_CopyFunction(Cfg_Function* orig, APTR memory, Cfg_Fun
     return target;
 }
 
+// Searches a list of functions for the first of that func_type that is not marked
+// ZFNF2_NotFindable.
+// list: the list of functions; type: the kind.
+// Returns the function, or NULL.
 extern "C" Cfg_Function* L_FindFunctionType(struct List* list, UWORD type) {
     if (!list) return nullptr;
     for (Node* n = list->lh_Head; n->ln_Succ; n = n->ln_Succ) {

@@ -4,6 +4,9 @@
 #include "files/records/records_private.h"
 #include "libraries/zarn5/entries.h"
 
+// Allocates a lister record with the default format and the path given.
+// path: the lister's path, or NULL.
+// Returns the record, or NULL.
 extern "C" Cfg_Lister* L_NewLister(char* path) {
     auto* lister = (Cfg_Lister*)AllocVec(sizeof(Cfg_Lister), MEMF_CLEAR);
     if (!lister) return nullptr;
@@ -13,6 +16,8 @@ extern "C" Cfg_Lister* L_NewLister(char* path) {
     return lister;
 }
 
+// Frees the lister and what it holds.
+// lister: the lister (NULL is ignored).
 extern "C" void L_FreeListerDef(Cfg_Lister* lister) {
     if (!lister) return;
     free_string(lister->path);
