@@ -18,6 +18,7 @@
 void strings_demo() __attribute__((weak));
 int display_demo() __attribute__((weak));
 void desktop_demo() __attribute__((weak));
+void launch_demo() __attribute__((weak));
 void files_demo();
 void config_demo();
 void layout_demo();
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
     }
     explain("a pop-up menu with a sub-menu chosen by the mouse, and a picture dragged across the screen (PNG)");
     popup_demo();
+    if (launch_demo) launch_demo();
     CloseLibrary(zarn);
 
     int result = 0;

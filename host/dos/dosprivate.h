@@ -158,6 +158,17 @@ Mount* mount_of_port(MsgPort* port);
 Mount* adopt_node(DosList* node);   // a caller's entry joins the list (assigns resolve)
 void forget_node(DosList* node);
 
+// Programs (programs.cpp, process.cpp): the startup code every program runs with on a process
+// of its own, and the return code a process hands to its exit routine.
+LONG program_startup(HostProgramEntry entry, Process* proc);
+void set_process_result(LONG code);
+// Frees a command path (a chain of AllocVec'd PathNodes) with its locks.
+void free_path_list(BPTR path);
+// The registered program of that name, or NULL; the program the first code hunk of a segment
+// list names (loadseg.cpp), or NULL.
+HostProgramEntry registered_program(const std::string& name);
+HostProgramEntry program_named_by(BPTR seglist);
+
 // BSTR names of DOS list entries: a length byte, the text, a NUL.
 BSTR make_bstr(const std::string& text);
 void free_bstr(BSTR b);

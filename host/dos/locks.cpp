@@ -40,6 +40,20 @@ LONG clamp_long(long long v) { return v > 0x7FFFFFFFLL ? 0x7FFFFFFF : (LONG)v; }
 
 std::unordered_set<HostFile*>& live_files() { return g_files_registry; }
 
+}  // namespace hostdos
+
+ULONG host_dos_live_locks() {
+    std::lock_guard<std::recursive_mutex> g(hostdos::dos_mutex());
+    return (ULONG)hostdos::g_locks.size();
+}
+
+ULONG host_dos_open_files() {
+    std::lock_guard<std::recursive_mutex> g(hostdos::dos_mutex());
+    return (ULONG)hostdos::g_files_registry.size();
+}
+
+namespace hostdos {
+
 HostLock* lock_of(BPTR lock) {
     auto* l = (HostLock*)BADDR(lock);
     if (!l || !g_locks.count(l)) return nullptr;

@@ -283,6 +283,11 @@ LONG resolve(CONST_STRPTR name, Resolved& out, bool mustExist) {
         if (device.empty()) {
             base = current_place();
             base.parts.clear();
+        } else if (strcasecmp(device.c_str(), "PROGDIR") == 0) {
+            // The running program's own directory; a task without one has no PROGDIR:.
+            HostLock* home = here().process ? lock_of(here().process->pr_HomeDir) : nullptr;
+            if (!home) return ERROR_OBJECT_NOT_FOUND;
+            base = home->place;
         } else {
             LONG err = mount_place(find_mount(device), base);
             if (err) return err;

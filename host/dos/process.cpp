@@ -2,15 +2,19 @@
 //
 // The Process record, its name and its host-side extras are one AllocEntry group on the task's
 // tc_MemEntry, so exec frees them after the thread has finished with the record. What the process
-// took over (CLI, command path, current directory, streams, argument copy) is released on the
-// process's own thread when its entry returns or the task is ended by RemTask.
+// took over (CLI, command path, current and home directory, streams, argument copy, segment list)
+// is released on the process's own thread when its entry returns or the task is ended by RemTask.
 #include <cstring>
 #include <vector>
 
 #include "dos/dos.h"
 #include "dos/dostags.h"
 #include "dos/hostdos.h"
+#include "dos/programs.h"
+#include "dosprivate.h"
 #include "exec/exec.h"
+
+using hostdos::free_path_list;
 
 namespace {
 
@@ -32,9 +36,10 @@ struct ProcessOptions {
     bool close_input = true, close_output = true, close_error = false;
     CONST_STRPTR arguments = nullptr;
     CONST_STRPTR command_name = nullptr;
-    TaskEntry exit_code = nullptr;
+    ProcessExitCode exit_code = nullptr;
     IPTR exit_data = 0;
     BPTR seglist = 0;
+    bool free_seglist = true;
     APTR console_task = nullptr;
 };
 
@@ -43,6 +48,8 @@ struct ProcessOptions {
 struct HostProcess {
     Process proc;
     TaskEntry entry;
+    HostProgramEntry program;  // without an entry: the program the segment list names
+    LONG return_code;
     BPTR path_without_cli;  // a path given without NP_Cli: still ours to free
     BPTR close_error;       // the error stream to close at the end, or 0
     BPTR home_dir;          // NP_HomeDir, taken over: unlocked at the end
@@ -67,9 +74,10 @@ void read_tag(ProcessOptions& o, const TagItem& t) {
         case NP_CloseError: o.close_error = t.ti_Data != 0; break;
         case NP_Arguments: o.arguments = (CONST_STRPTR)t.ti_Data; break;
         case NP_CommandName: o.command_name = (CONST_STRPTR)t.ti_Data; break;
-        case NP_ExitCode: o.exit_code = (TaskEntry)t.ti_Data; break;
+        case NP_ExitCode: o.exit_code = (ProcessExitCode)t.ti_Data; break;
         case NP_ExitData: o.exit_data = t.ti_Data; break;
         case NP_Seglist: o.seglist = (BPTR)t.ti_Data; break;
+        case NP_FreeSeglist: o.free_seglist = t.ti_Data != 0; break;
         case NP_ConsoleTask: o.console_task = (APTR)t.ti_Data; break;
         default: break;
     }
@@ -86,15 +94,6 @@ void read_tags(ProcessOptions& o, const TagItem* tags) {
             default: read_tag(o, *tags); break;
         }
         ++tags;
-    }
-}
-
-void free_path_list(BPTR path) {
-    while (path) {
-        PathNode* node = (PathNode*)BADDR(path);
-        path = node->pn_Next;
-        if (node->pn_Lock) UnLock(node->pn_Lock);
-        FreeVec(node);
     }
 }
 
@@ -162,6 +161,8 @@ void release_process(HostProcess* hp) {
     proc->pr_CIS = proc->pr_COS = proc->pr_CES = 0;
     if (proc->pr_Flags & PRF_FREEARGS) FreeVec(proc->pr_Arguments);
     proc->pr_Arguments = nullptr;
+    if ((proc->pr_Flags & PRF_FREESEGLIST) && proc->pr_SegList) UnLoadSeg(proc->pr_SegList);
+    proc->pr_SegList = 0;
 }
 
 struct ReleaseAtEnd {
@@ -175,8 +176,11 @@ void process_main() {
     HostProcess* hp = (HostProcess*)FindTask(nullptr);
     {
         ReleaseAtEnd release{hp};  // also when the entry ends itself with RemTask(NULL)
-        hp->entry();
-        if (hp->proc.pr_ExitCode) hp->proc.pr_ExitCode();
+        if (hp->program)
+            hp->return_code = hostdos::program_startup(hp->program, &hp->proc);
+        else
+            hp->entry();
+        if (hp->proc.pr_ExitCode) hp->proc.pr_ExitCode(hp->return_code, hp->proc.pr_ExitData);
     }
     RemTask(nullptr);
 }
@@ -193,6 +197,7 @@ bool fill_process(HostProcess* hp, char* name, const ProcessOptions& o) {
     init_port(proc);
     NewMinList(&proc->pr_LocalVars);
     hp->entry = o.entry;
+    hp->program = o.entry ? nullptr : host_dos_program_of(o.seglist);
     proc->pr_StackSize = (LONG)o.stack;
     proc->pr_SegList = o.seglist;
     Process* parent = parent_process();
@@ -242,6 +247,7 @@ void take_over(HostProcess* hp, const ProcessOptions& o) {
     if (o.close_output) proc->pr_Flags |= PRF_CLOSEOUTPUT;
     hp->close_error = o.close_error ? o.error : 0;
     hp->home_dir = o.home_dir;
+    if (o.seglist && o.free_seglist) proc->pr_Flags |= PRF_FREESEGLIST;
 }
 
 MemList* allocate_process(size_t name_size) {
@@ -271,8 +277,12 @@ void free_unstarted(HostProcess* hp, MemList* ml) {
 Process* create_process(const TagItem* tags) {
     ProcessOptions o;
     read_tags(o, tags);
-    if (!o.entry) {
+    if (!o.entry && !o.seglist) {
         SetIoErr(ERROR_REQUIRED_ARG_MISSING);
+        return nullptr;
+    }
+    if (!o.entry && !host_dos_program_of(o.seglist)) {
+        SetIoErr(ERROR_FILE_NOT_OBJECT);  // loaded, but names no program this host can run
         return nullptr;
     }
     MemList* ml = allocate_process(std::strlen(o.name) + 1);
@@ -301,6 +311,20 @@ Process* create_process(const TagItem* tags) {
 }
 
 }  // namespace
+
+void hostdos::free_path_list(BPTR path) {
+    while (path) {
+        PathNode* node = (PathNode*)BADDR(path);
+        path = node->pn_Next;
+        if (node->pn_Lock) UnLock(node->pn_Lock);
+        FreeVec(node);
+    }
+}
+
+void hostdos::set_process_result(LONG code) {
+    Task* me = FindTask(nullptr);
+    if (me->tc_Node.ln_Type == NT_PROCESS) ((HostProcess*)me)->return_code = code;
+}
 
 Process* dos_CreateNewProc(const TagItem* tags) { return create_process(tags); }
 

@@ -11,8 +11,10 @@
 #include "desktop/appicons.h"
 #include "desktop/desktop_private.h"
 #include "desktop/doslist.h"
+#include "desktop/launch.h"
 #include "dos/dos.h"
 #include "dos/dosextens.h"
+#include "dos/dostags.h"
 #include "intuition/intuition_protos.h"
 #include "libraries/zarn5/clipboard.h"
 #include "libraries/zarn5/ipc.h"
@@ -95,7 +97,7 @@ void answer_waiting_caller(LaunchProc* proc) {
     IPCMessage* msg = proc->exit_reply;
     if (!msg) return;
     proc->exit_reply = nullptr;
-    if (msg->data) FreeVec(msg->data);  // the launch packet
+    free_launch_packet(static_cast<LaunchPacket*>(msg->data));
     msg->data = nullptr;
     L_IPC_Reply(msg);
 }
@@ -124,19 +126,6 @@ void close_errors_of(LibData* data, LaunchProc* proc) {
     ErrorNode* next = nullptr;
     for (auto* node = (ErrorNode*)data->error_list.mlh_Head; (next = (ErrorNode*)node->node.mln_Succ); node = next)
         if (node->proc == proc) close_error(data, node);
-}
-
-// Unlocks and frees what the program was started with, and the record.
-void launch_cleanup(LaunchProc* proc) {
-    if (proc->args) {
-        for (LONG i = 0; i < proc->startup.sm_NumArgs; ++i) {
-            if (proc->args[i].wa_Lock) UnLock(proc->args[i].wa_Lock);
-            if (proc->args[i].wa_Name) FreeVec(proc->args[i].wa_Name);
-        }
-        FreeVec(proc->args);
-    }
-    L_FreeTimer(proc->timeout);
-    FreeVec(proc);
 }
 
 LaunchProc* owner_of(LibData* data, Message* msg) {
@@ -198,9 +187,6 @@ void clip_command(IPCMessage* msg, bool write) {
     L_CloseClipBoard(handle);
 }
 
-// Starting programs comes with the launching facility; until then a start fails.
-void launch_command(IPCMessage* msg) { msg->command = 0; }
-
 ULONG outstanding_programs(LibData* data) {
     ObtainSemaphoreShared(&data->launch_lock);
     ULONG count = data->launch_count;
@@ -219,7 +205,10 @@ IPCMessage* serve_commands(Launcher& l) {
                     continue;
                 }
                 break;  // a second quit while one is held is answered at once
-            case LAUNCHER_LAUNCH: launch_command(msg); break;
+            case LAUNCHER_LAUNCH:
+                if (launcher_launch_command(l.data, msg, l.wb_port)) continue;  // kept for its caller
+                break;
+            case LAUNCHER_LOGIN: wipe_login(static_cast<LoginPkt*>(msg->data_free)); break;
             case LAUNCHER_CLIP_WRITE: clip_command(msg, true); break;
             case LAUNCHER_CLIP_READ: clip_command(msg, false); break;
             case LAUNCHER_KEYSTRING:
@@ -382,9 +371,35 @@ void launch_count_raise(LibData* data) {
     if (data->launch_count++ == 0) __atomic_add_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST);
 }
 
+namespace {
+
+Library* listed_library() { return (Library*)FindName(&SysBase->LibList, ZARN5_NAME); }
+
+// Runs on a process of its own: an open and a close, which makes the close the last one. The open
+// clears a pending expunge, as every open does, so it is asked for again afterwards.
+void complete_last_close() {
+    Forbid();
+    Library* listed = listed_library();
+    bool expunge = listed && (listed->lib_Flags & LIBF_DELEXP);
+    Permit();
+    Library* library = OpenLibrary(ZARN5_NAME, 0);
+    if (!library) return;
+    CloseLibrary(library);
+    if (!expunge) return;
+    Forbid();
+    if ((listed = listed_library())) RemLibrary(listed);
+    Permit();
+}
+
+}  // namespace
+
 void launch_count_lower(LibData* data) {
     if (data->launch_count == 0) return;
-    if (--data->launch_count == 0) __atomic_sub_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST);
+    if (--data->launch_count != 0) return;
+    if (__atomic_sub_fetch(&data->zarn_base->ml_Lib.lib_OpenCnt, 1, __ATOMIC_SEQ_CST) != 0) return;
+    // The last close came while programs ran and found the launcher's own open: it is completed
+    // now. Not here: the tear-down waits for the launcher, and this may be the launcher.
+    CreateNewProcTags({{NP_Entry, (IPTR)complete_last_close}, {NP_Name, (IPTR)"ZN_LAST_CLOSE"}});
 }
 
 void launcher_track(LibData* data, LaunchProc* proc) {

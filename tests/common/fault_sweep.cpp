@@ -21,10 +21,10 @@ struct DosFault {
 constexpr DosFault kFallibleDos[] = {
     FALLIBLE(Open, 0), FALLIBLE(Read, -1), FALLIBLE(Write, -1), FALLIBLE(Seek, -1), FALLIBLE(DeleteFile, 0),
     FALLIBLE(Rename, 0), FALLIBLE(Lock, 0), FALLIBLE(DupLock, 0), FALLIBLE(Examine, 0), FALLIBLE(ExNext, 0),
-    FALLIBLE(Info, 0), FALLIBLE(CreateDir, 0), FALLIBLE(SetComment, 0), FALLIBLE(SetProtection, 0),
+    FALLIBLE(Info, 0), FALLIBLE(CreateDir, 0), FALLIBLE(LoadSeg, 0), FALLIBLE(SetComment, 0), FALLIBLE(SetProtection, 0),
     FALLIBLE(ParentDir, 0), FALLIBLE(AllocDosObject, 0), FALLIBLE(DupLockFromFH, 0),
     FALLIBLE(OpenFromLock, 0), FALLIBLE(ParentOfFH, 0), FALLIBLE(ExamineFH, 0), FALLIBLE(SetFileDate, 0),
-    FALLIBLE(NameFromLock, 0), FALLIBLE(NameFromFH, 0), FALLIBLE(GetDeviceProc, 0), FALLIBLE(MakeDosEntry, 0),
+    FALLIBLE(NameFromLock, 0), FALLIBLE(NameFromFH, 0), FALLIBLE(SystemTagList, -1), FALLIBLE(GetDeviceProc, 0), FALLIBLE(MakeDosEntry, 0),
     FALLIBLE(ReadArgs, 0), FALLIBLE(SetVar, 0), FALLIBLE(GetVar, -1), FALLIBLE(DeleteVar, 0),
 };
 #undef FALLIBLE

@@ -42,8 +42,9 @@ void record_self() {
     g_seen.arguments = me->pr_Arguments ? (const char*)me->pr_Arguments : "";
 }
 
-void count_exit() {
-    g_seen.exit_data = ((Process*)FindTask(nullptr))->pr_ExitData;
+void count_exit(LONG, IPTR exitData) {
+    // Handed to the routine and kept in the record alike.
+    g_seen.exit_data = exitData == ((Process*)FindTask(nullptr))->pr_ExitData ? exitData : 0;
     ++g_exit_runs;
 }
 

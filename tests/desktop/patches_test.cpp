@@ -166,15 +166,19 @@ TEST_F(Replacements, TasksAreCountedAndTheLauncherStandsInForTheWorkbench) {
         Permit();
         return n;
     };
-    for (int i = 0; i < 100 && data->task_count != others(); ++i) Delay(1);
-    EXPECT_EQ(data->task_count, others());
+    auto settled = [&] {
+        for (int i = 0; i < 500 && data->task_count != others(); ++i) Delay(1);
+        return data->task_count == others();
+    };
+    EXPECT_TRUE(settled()) << data->task_count << " counted, " << others() << " listed";
 
-    LONG before = data->task_count;
+    // Tasks of earlier tests may still be ending meanwhile, so the new one is seen as counted
+    // and listed alike rather than as the count before plus one.
     std::atomic<bool> finish{false};
     TestTask workbench("Workbench", [&] {
         while (!finish.load()) Delay(0);
     });
-    EXPECT_EQ(data->task_count, before + 1);
+    EXPECT_TRUE(settled()) << data->task_count << " counted, " << others() << " listed";
     Task* real = FindTask("Workbench");
     EXPECT_NE(real, launcher);
     EXPECT_NE(real, nullptr);

@@ -114,6 +114,14 @@ int fuzz_config_chunks(const uint8_t* data, size_t size) {
     });
 }
 
+int fuzz_hunk_loader(const uint8_t* data, size_t size) {
+    return with_input(data, size, [] {
+        BPTR seglist = LoadSeg(kInput);
+        host_dos_program_of(seglist);
+        UnLoadSeg(seglist);
+    });
+}
+
 // A picture read every way and drawn into a small bitmap every way: what it declares must never
 // cost more than what it holds and what lands in the bitmap.
 int fuzz_picture(const uint8_t* data, size_t size) {

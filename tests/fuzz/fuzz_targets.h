@@ -10,6 +10,7 @@ int fuzz_settings(const uint8_t* data, size_t size);
 int fuzz_button_bank(const uint8_t* data, size_t size);
 int fuzz_config_chunks(const uint8_t* data, size_t size);
 int fuzz_font(const uint8_t* data, size_t size);
+int fuzz_hunk_loader(const uint8_t* data, size_t size);
 int fuzz_picture(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
@@ -22,5 +23,6 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"bank", fuzz_button_bank},
     {"chunks", fuzz_config_chunks},
     {"font", fuzz_font},
+    {"hunks", fuzz_hunk_loader},
     {"picture", fuzz_picture},
 };

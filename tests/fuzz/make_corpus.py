@@ -93,6 +93,43 @@ SEEDS = {
     },
 }
 
+def longs(*values):
+    return b''.join(struct.pack('>I', v) for v in values)
+
+
+def padded(data):
+    return data + b'\0' * (-len(data) % 4)
+
+
+def hunk_file(hunks):
+    """hunks: (size in bytes, blocks) per hunk; the header, then each hunk's blocks."""
+    out = longs(0x3F3, 0, len(hunks), 0, len(hunks) - 1) + b''.join(longs(size // 4) for size, _ in hunks)
+    return out + b''.join(blocks for _, blocks in hunks)
+
+
+def program(name, version, resident=True):
+    code = padded(longs(0x70144E75, 0x4E415456) + bytes([len(name)]) + name)
+    relocs = b''
+    if resident:
+        tag = len(code)
+        names = padded(name + b'\0' + b'id 1.0\0')
+        end = tag + 28 + len(names)
+        code += struct.pack('>HIIBBBbIII', 0x4AFC, tag, end, 0, 1, 0, 0, tag + 28, tag + 28 + len(name) + 1, 0)
+        code += b'\0\0' + names
+        relocs = longs(0x3EC, 4, 0, tag + 2, tag + 6, tag + 14, tag + 18, 0)
+    data = padded(version + b'\0')
+    return hunk_file([(len(code), longs(0x3E9, len(code) // 4) + code + relocs + longs(0x3F2)),
+                      (len(data), longs(0x3EA, len(data) // 4) + data + longs(0x3F2))])
+
+
+SEEDS['hunks'] = {
+    'program': program(b'echo', b'$VER: echo 1.0 (27.12.2026)'),
+    'plain': program(b'fail', b'$VER: fail 1.0 (27.12.2026)', resident=False),
+    'kinds': hunk_file([(4, longs(0x3E8, 1, 0x61626300, 0x3E9, 1, 0x4E754E75, 0x3FC, 0x00010001, 0, 0x3F0, 1,
+                                  0x73796D00, 0, 0, 0x3F1, 1, 7, 0x3F2)),
+                        (400, longs(0x3EB, 100, 0x3F2))]),
+}
+
 for target, seeds in SEEDS.items():
     folder = os.path.join(HERE, 'corpus', target)
     os.makedirs(folder, exist_ok=True)

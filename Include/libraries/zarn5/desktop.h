@@ -86,7 +86,8 @@ struct ZarnSemaphore {
 #define ZARN_PUBLIC_SEMAPHORE "Zarn Public Semaphore"
 
 // The launcher's record of a program started as a Workbench program, kept in launch_list until
-// its start-up message comes back.
+// its start-up message comes back. The start-up message's sm_Segment is the program's code,
+// unloaded by the launcher once the message is back.
 typedef struct LaunchProc LaunchProc;
 struct LaunchProc {
     Node node;                 // ln_Name is `name`
@@ -98,6 +99,7 @@ struct LaunchProc {
     ULONG flags;               // LPF_
     WBStartup startup;         // its reply port is the launcher's Workbench reply port
     char toolwindow[256];
-    WBArg* args;               // sm_NumArgs arguments: each lock is unlocked and each name freed with FreeVec
+    WBArg* args;               // sm_NumArgs arguments, in the record's own block: each lock is
+                               // unlocked and each name freed with FreeVec
 };
 ZARN_ENUM(ULONG) { LPF_RUNNING = 1 };

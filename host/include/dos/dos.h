@@ -270,3 +270,6 @@ struct CommandLineInterface* Cli();
 #define DOSFALSE (0L)
 
 ZARN_C_END
+
+// Programs: loading, running and the Shell (dos/programs.h)
+#include "dos/programs.h"

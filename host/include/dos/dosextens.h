@@ -30,6 +30,9 @@ struct PathNode {
     BPTR pn_Lock;
 };
 
+// Runs on an ending process: its return code and NP_ExitData.
+typedef void (*ProcessExitCode)(LONG returnCode, IPTR exitData);
+
 typedef struct Process Process;
 struct Process {
     Task pr_Task;
@@ -52,7 +55,7 @@ struct Process {
     APTR pr_WindowPtr;
     BPTR pr_HomeDir;
     LONG pr_Flags;
-    void (*pr_ExitCode)();
+    ProcessExitCode pr_ExitCode;
     IPTR pr_ExitData;
     UBYTE* pr_Arguments;
     MinList pr_LocalVars;

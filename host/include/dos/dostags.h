@@ -3,11 +3,13 @@
 // A process is a task with a Process record: its own pr_MsgPort (signal SIGB_DOS), its window
 // pointer for system requesters, its current directory, standard streams and, when asked, a CLI
 // record. Its entry is a plain `void entry()` run on the new process's own thread; it finds
-// its record with FindTask(NULL) and its argument text in pr_Arguments. When the entry returns,
-// NP_ExitCode runs (with NP_ExitData in pr_ExitData), then everything the process took over is
-// released: the CLI and its command path, the current directory lock, the streams it was told
-// to close and the argument copy (NP_Seglist is only recorded). The process then ends through
-// exec's RemTask vector; one that ends under Forbid releases it.
+// its record with FindTask(NULL) and its argument text in pr_Arguments. Without NP_Entry, the
+// process runs the program an NP_Seglist names (dos/programs.h); a segment list that names no
+// registered program is refused. When the entry returns, NP_ExitCode runs with the return code
+// and NP_ExitData (also in pr_ExitData), then everything the process took over is released: the
+// CLI and its command path, the current directory and home directory locks, the streams it was
+// told to close, the argument copy and, with NP_FreeSeglist, the segment list. The process then
+// ends through exec's RemTask vector; one that ends under Forbid releases it.
 //
 // CreateNewProc adds the task through exec's AddTask vector, so a replacement of AddTask sees
 // every new process. When it fails (NULL), nothing passed in the tags has been taken over.
@@ -20,7 +22,7 @@
 enum : ULONG {
     NP_Dummy = TAG_USER + 1000,
     NP_Seglist = NP_Dummy + 1,       // BPTR: the code; kept in pr_SegList
-    NP_FreeSeglist = NP_Dummy + 2,   // BOOL (accepted; the seglist is not unloaded yet)
+    NP_FreeSeglist = NP_Dummy + 2,   // BOOL: unload NP_Seglist at the end (default TRUE)
     NP_Entry = NP_Dummy + 3,         // void (*)(): the process's code
     NP_Input = NP_Dummy + 4,         // BPTR file handle; default none
     NP_Output = NP_Dummy + 5,        // BPTR file handle; default none
@@ -42,8 +44,18 @@ enum : ULONG {
     NP_Arguments = NP_Dummy + 21,    // CONST_STRPTR: copied into pr_Arguments
     NP_NotifyOnDeath = NP_Dummy + 22,
     NP_Synchronous = NP_Dummy + 23,
-    NP_ExitCode = NP_Dummy + 24,     // void (*)(): runs on the process after its entry
+    NP_ExitCode = NP_Dummy + 24,     // ProcessExitCode: runs on the process after its entry
     NP_ExitData = NP_Dummy + 25,     // IPTR: kept in pr_ExitData
+};
+
+// SystemTagList's own tags (besides the NP_ tags it passes on).
+enum : ULONG {
+    SYS_Dummy = TAG_USER + 32,
+    SYS_Input = SYS_Dummy + 1,      // BPTR file handle
+    SYS_Output = SYS_Dummy + 2,     // BPTR file handle
+    SYS_Asynch = SYS_Dummy + 3,     // BOOL: return at once; the Shell closes SYS_Input and SYS_Output
+    SYS_UserShell = SYS_Dummy + 4,  // BOOL: the user's Shell (the host has one Shell)
+    SYS_CustomShell = SYS_Dummy + 5,
 };
 
 Process* CreateNewProc(const TagItem* tags);

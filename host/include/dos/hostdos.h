@@ -44,6 +44,10 @@ bool host_dos_set_busy(CONST_STRPTR device, bool busy);
 // The host path behind a name, for tests (false when it does not resolve inside the table).
 bool host_dos_host_path(CONST_STRPTR name, char* buffer, size_t size);
 
+// Locks and files not yet given back (for leak checks).
+ULONG host_dos_live_locks();
+ULONG host_dos_open_files();
+
 // Calls made through dos.library's vectors since the last reset, by jump-table offset.
 ULONG host_dos_call_count(LONG offset);
 void host_dos_reset_counts();
