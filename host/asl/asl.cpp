@@ -8,6 +8,7 @@
 #include <vector>
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 #include "intuition/hostintuition.h"
 #include "libraries/asl.h"
@@ -43,9 +44,6 @@ std::vector<TagItem> gLastTags;
 ULONG gLastType = 0;
 ULONG gCount = 0;
 
-HostLibraryDef kAslDef = {"asl.library", 50, 1, sizeof(Library), false, nullptr, 0,
-                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-
 void copyString(char* dest, size_t size, const char* src) {
     size_t n = src ? strnlen(src, size - 1) : 0;
     if (n) memcpy(dest, src, n);
@@ -76,6 +74,16 @@ void applyInitial(AslRecord* r, const TagItem* tags) {
     }
 }
 
+}  // namespace
+
+#define HOST_TABLE "asl/asl.def"
+#define HOST_TABLE_IMPL(name) asl_##name
+#define HOST_TABLE_CALLS host_table::DefaultCalls
+#include "exec/host_table_gen.h"
+
+namespace {
+const HostLibraryDef kAslDef = {"asl.library", 50, 1, sizeof(Library), false, host_table_functions, host_table_function_count,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 }  // namespace
 
 void host_asl_register() { host_define_library(&kAslDef); }

@@ -17,6 +17,7 @@
 #include "dos/filehandler.h"
 #include "exec/exec.h"
 #include "exec/host.h"
+#include "exec/host_table.h"
 #include "host/platform.h"
 
 namespace {
@@ -145,9 +146,18 @@ void begin_io(Library*, IORequest* io) {
 
 LONG abort_io(Library*, IORequest*) { return 0; }
 
+}  // namespace
+
+#define HOST_TABLE "blockdev/blockdev.def"
+#define HOST_TABLE_IMPL(name) blockdev_##name
+#define HOST_TABLE_CALLS host_table::DefaultCalls
+#define HOST_TABLE_FIRST_SLOT 6
+#include "exec/host_table_gen.h"
+
+namespace {
 const HostLibraryDef g_def = {
-    "trackdisk.device", 40, 1, (ULONG)sizeof(Device), true, nullptr, 0, nullptr, nullptr,
-    open_unit, close_unit, begin_io, abort_io,
+    "trackdisk.device", 40, 1, (ULONG)sizeof(Device), true, host_table_functions, host_table_function_count,
+    nullptr, nullptr, open_unit, close_unit, begin_io, abort_io,
 };
 
 void free_startup(GivenStartup& s) {

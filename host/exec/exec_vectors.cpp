@@ -44,7 +44,8 @@ void installExecVectors(Library* exec) {
     host_set_slot(exec, LVO_LIB_CLOSE, vExecClose);
     host_set_slot(exec, LVO_LIB_EXPUNGE, vNull);
     host_set_slot(exec, LVO_LIB_RESERVED, vNull);
-    for (const HostFunction& f : host_table_functions) host_set_slot(exec, f.offset, f.vector);
+    for (ULONG i = 0; i < host_table_function_count; ++i)
+        host_set_slot(exec, host_table_functions[i].offset, host_table_functions[i].vector);
 }
 
 }  // namespace exec_private

@@ -1,8 +1,6 @@
 // gadtools.library: visual info, contexts, making and freeing the kinds' gadget chains.
 #include <unordered_map>
 #include "gadtools_private.h"
-#include "exec/host.h"
-#include "host/platform.h"
 #include "utility/utility.h"
 
 namespace {
@@ -12,10 +10,6 @@ struct PartInfo {
     GTPart part;
 };
 std::unordered_map<const Gadget*, PartInfo> gParts;  // under the intuition lock
-
-HostLibraryDef kGadToolsDef = {
-    "gadtools.library", 50, 1, sizeof(Library), false, nullptr, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-};
 
 // The label without its underscore; the character after '_' is the underlined one.
 void setLabel(GTData* d, const char* text, ULONG underscore) {
@@ -69,8 +63,6 @@ void freePart(Gadget* g, GTPart part) {
 }
 
 }  // namespace
-
-void host_gadtools_register() { host_define_library(&kGadToolsDef); }
 
 void gadtools_register_part(Gadget* g, GTData* d, GTPart part) {
     IntuitionLock lock;

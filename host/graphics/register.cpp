@@ -3,6 +3,7 @@
 #include "exec/host.h"
 #include "exec/host_table.h"
 #include "fonts_private.h"
+#include "graphics/layers.h"
 #include "host/platform.h"
 
 #define HOST_TABLE "graphics/graphics.def"

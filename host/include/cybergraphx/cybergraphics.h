@@ -43,6 +43,10 @@ enum : ULONG {
 // Rectangle formats of Read/Write/FillPixelArray.
 enum : ULONG { RECTFMT_RGB = 0, RECTFMT_RGBA = 1, RECTFMT_ARGB = 2, RECTFMT_LUT8 = 3, RECTFMT_GREY8 = 4 };
 
+// The functions: direct C++ calls, and the jump table (cybergraphics/cybergraphics.def).
+#define HOST_TABLE "cybergraphics/cybergraphics.def"
+#include "exec/host_offsets.h"
+
 ULONG GetCyberMapAttr(const BitMap* bm, ULONG attribute);
 ULONG GetCyberIDAttr(ULONG attribute, ULONG modeID);
 BOOL IsCyberModeID(ULONG modeID);

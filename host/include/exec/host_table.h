@@ -68,18 +68,21 @@ R call_through(Direct direct, A... args) {
     if constexpr (!std::is_void_v<R>) return regs68k::result_from_word<R>(d0);
 }
 
+// The mark that ends a table's list of slots (not a slot).
+constexpr int kEndOfSlots = -1;
+
 template <size_t N>
 constexpr bool slots_unique(const int (&slots)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        for (size_t j = i + 1; j < N; ++j)
+    for (size_t i = 0; i + 1 < N; ++i)
+        for (size_t j = i + 1; j + 1 < N; ++j)
             if (slots[i] == slots[j]) return false;
     return true;
 }
 
 template <size_t N>
 constexpr bool slots_are_functions(const int (&slots)[N], int first) {
-    for (int slot : slots)
-        if (slot < first) return false;
+    for (size_t i = 0; i + 1 < N; ++i)
+        if (slots[i] < first) return false;
     return true;
 }
 

@@ -40,22 +40,24 @@ using namespace regs68k;
 #define HOST_CALL(slot, name, result, ...) HOST_TABLE_VECTOR(slot, HOST_TABLE_IMPL(name), result, __VA_ARGS__)
 #define HOST_DIRECT(slot, name, result, ...) HOST_TABLE_VECTOR(slot, ::name, result, __VA_ARGS__)
 #define HOST_FRAME(slot, name, result, ...) {SLOT_LVO(slot), &HOST_TABLE_IMPL(name)},
+// Each list ends in a mark, so that a device with no functions of its own has a table too: the
+// functions are the first host_table_function_count.
 const HostFunction host_table_functions[] = {
 #include HOST_TABLE
-};
+    {0, nullptr}};
 #undef HOST_CALL
 #undef HOST_DIRECT
 #undef HOST_FRAME
 #undef HOST_TABLE_VECTOR
 
-constexpr ULONG host_table_function_count = sizeof(host_table_functions) / sizeof(host_table_functions[0]);
+constexpr ULONG host_table_function_count = sizeof(host_table_functions) / sizeof(host_table_functions[0]) - 1;
 
 #define HOST_CALL(slot, ...) slot,
 #define HOST_DIRECT(slot, ...) slot,
 #define HOST_FRAME(slot, ...) slot,
 constexpr int host_table_slots[] = {
 #include HOST_TABLE
-};
+    host_table::kEndOfSlots};
 #undef HOST_CALL
 #undef HOST_DIRECT
 #undef HOST_FRAME

@@ -1,6 +1,6 @@
 // graphics.library: the functions. They are direct C++ functions (nobody replaces them); the library
 // node itself is opened like any other (OpenLibrary("graphics.library", v)) for its version and
-// GfxBase->DefaultFont, and its jump table holds the drawing functions (graphics/graphics.def).
+// GfxBase->DefaultFont, and its jump table holds these functions (graphics/graphics.def).
 #pragma once
 #include "graphics/displayinfo.h"
 #include "graphics/gels.h"
@@ -28,7 +28,7 @@ void OwnBlitter();
 void DisownBlitter();
 void InitTmpRas(TmpRas* tmpRas, PLANEPTR buffer, LONG size);
 
-// Jump-table offsets of the drawing functions.
+// Jump-table offsets.
 #define HOST_TABLE "graphics/graphics.def"
 #include "exec/host_offsets.h"
 

@@ -41,8 +41,11 @@ struct BackFillMessage {
     LONG OffsetY;
 };
 
-// layers.library: direct C++ functions.
+// layers.library: direct C++ functions, and its jump table (layers/layers.def).
 typedef struct RastPort RastPort;
+#define HOST_TABLE "layers/layers.def"
+#include "exec/host_offsets.h"
+
 void InitLayers(Layer_Info* li);
 Layer_Info* NewLayerInfo();
 void DisposeLayerInfo(Layer_Info* li);

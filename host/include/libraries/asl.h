@@ -142,6 +142,10 @@ enum : ULONG {
     FOF_FILTERFUNC = 1 << 7,
 };
 
+// The functions: direct C++ calls, and the jump table (asl/asl.def).
+#define HOST_TABLE "asl/asl.def"
+#include "exec/host_offsets.h"
+
 APTR AllocAslRequest(ULONG reqType, const TagItem* tags);
 template <typename... A> APTR AllocAslRequestTags(ULONG type, A... t) {
     const IPTR v[] = {(IPTR)t..., 0, 0};

@@ -180,7 +180,10 @@ enum : ULONG { GTJ_LEFT = 0, GTJ_RIGHT = 1, GTJ_CENTER = 2 };
 // A label list's "no list attached" value for GTLV_Labels.
 #define GTLV_DETACHED ((List*)~(IPTR)0)
 
-// Functions
+// Functions: direct C++ calls, and the jump table (gadtools/gadtools.def).
+#define HOST_TABLE "gadtools/gadtools.def"
+#include "exec/host_offsets.h"
+
 APTR GetVisualInfoA(Screen* screen, const TagItem* tags);
 template <typename... A> APTR GetVisualInfo(Screen* s, A... t) { auto l = host_tags_of(t...); return GetVisualInfoA(s, l.data()); }
 void FreeVisualInfo(APTR visualInfo);
