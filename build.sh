@@ -5,6 +5,7 @@
 # ./build.sh quick  builds and runs all tests once (no sanitizers)
 # ./build.sh tsan   builds and runs the threaded tests under ThreadSanitizer
 # ./build.sh bench  builds the benchmarks (run the programs in build-bench/bench/)
+# ./build.sh gallery  draws docs/gallery.md and its pictures again
 # Each command first installs the Debian packages it needs (tools/setup.sh). ZARN_JOBS=N limits
 # the parallel jobs.
 set -euo pipefail
@@ -65,8 +66,14 @@ case "${1:-}" in
     configure build-bench -DZARN_BUILD_BENCH=ON -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_DEMO=OFF -DCMAKE_BUILD_TYPE=Release
     cmake --build build-bench -j "$jobs"
     ;;
+  gallery)
+    setup demo
+    configure build
+    cmake --build build --target zarn5_gallery -j "$jobs"
+    ./build/tools/zarn5_gallery docs
+    ;;
   *)
-    echo "usage: $0 demo | test | quick | tsan | bench" >&2
+    echo "usage: $0 demo | test | quick | tsan | bench | gallery" >&2
     exit 2
     ;;
 esac

@@ -17,3 +17,15 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zarn5Config.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/zarn5ConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/zarn5Config.cmake ${PROJECT_BINARY_DIR}/zarn5ConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/zarn5)
+
+# What the platform's users expect beside the headers: the function description file, the
+# catalog description, the compiled catalogs (LOCALE:Catalogs/<language>/), the fonts (FONTS:)
+# and the autodocs.
+set(_zarn_share ${CMAKE_INSTALL_DATADIR}/zarn5)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/zarn5_lib.sfd DESTINATION ${_zarn_share}/sfd)
+install(FILES ${PROJECT_SOURCE_DIR}/catalogs/zarnlib.cd DESTINATION ${_zarn_share}/catalogs)
+install(DIRECTORY ${ZARN_CATALOG_DIR}/ DESTINATION ${_zarn_share}/Catalogs)
+install(DIRECTORY ${ZARN_FONTS_DIR}/ DESTINATION ${_zarn_share}/Fonts)
+if(EXISTS ${PROJECT_SOURCE_DIR}/docs/zarn5_lib.doc)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/zarn5_lib.doc DESTINATION ${_zarn_share}/autodocs)
+endif()

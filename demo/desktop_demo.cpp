@@ -2,7 +2,6 @@
 // closed through the replaced system functions, and the client prints what it was told.
 #include <cstdio>
 
-#include "core/libdata.h"
 #include "exec/exec.h"
 #include "intuition/intuition_protos.h"
 #include "libraries/zarn5/notify.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/libdata.h"
 #include "dos/dos.h"
+#include "libraries/zarn5/entries.h"
 #include "testkit/programs.h"
 #include "workbench/icon.h"
 

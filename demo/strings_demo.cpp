@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string>
 
-#include "core/locale_data.h"
 #include "dos/hostdos.h"
+#include "exec/exec.h"
+#include "libraries/locale.h"
 #include "libraries/zarn5/entries.h"
+#include "libraries/zarn5/locale.h"
 #include "testkit/locale.h"
 
 namespace {
@@ -52,10 +54,22 @@ void strings_demo() {
     std::filesystem::path folder = locale_folder();
     if (folder.empty() || !install_german_catalog(folder)) return;
     testkit_locale_languages({"deutsch"});
+    // A caller's locale record: its own catalog and its own built-in texts (records of a 32-bit
+    // number, a 16-bit even length and the text), as the file manager keeps them. GetString takes
+    // a translation only when it reads the same values as the built-in text.
+    static const char builtIn[] = "\0\0\0\x6d\0\x06" "Abort\0"
+                                  "\0\0\0\x70\0\x0e" "Zarn Request\0\0"
+                                  "\0\0\x03\xea\0\x0c" "Wait|Cancel\0";
     ZarnLocale li{};
-    init_locale_data(&li);
+    li.li_BuiltIn = builtIn;
+    li.li_LocaleBase = OpenLibrary("locale.library", 38);
+    if (li.li_LocaleBase) li.li_Catalog = OpenCatalogA(nullptr, "zarnlib.catalog", nullptr);
     std::printf("  catalog language: %s\n", li.li_Catalog ? li.li_Catalog->cat_Language : "(none)");
+    std::printf("  (1002 has no German text in the catalog, so the built-in English one is shown)\n");
     for (LONG id : {109L, 112L, 1002L}) std::printf("  string %ld: %s\n", (long)id, L_GetString(&li, id));
-    free_locale_data(&li);
+    if (li.li_LocaleBase) {
+        CloseCatalog(li.li_Catalog);
+        CloseLibrary(li.li_LocaleBase);
+    }
     testkit_locale_reset();
 }

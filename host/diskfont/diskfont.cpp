@@ -1,4 +1,7 @@
-// Fonts "on disk": files in the fonts folder of the host DOS, and the fonts diskfont always has.
+// Fonts on disk: font contents files and font files in the fonts folder of the host DOS (FONTS:),
+// in the platform's own formats (fontfile.cpp).
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -7,89 +10,48 @@
 #include "../graphics/fonts_private.h"
 #include "diskfont/diskfont.h"
 #include "dos/dos.h"
-#include "exec/bigendian.h"
+#include "fontfile.h"
+#include "graphics/hostgfx.h"
 
 using namespace gfx;
 
 namespace {
 
-// A font file: FONTS:<name without ".font">/<height>, big-endian:
-//   "HFNT", ysize, xsize, baseline, boldsmear (words), style, flags, lochar, hichar (bytes),
-//   modulo (word), has space table, has kern table (bytes), then per glyph (hichar - lochar + 2 of
-//   them, the last being the "not defined" one) bit offset and bit width (words), the space and
-//   kern tables (words), and the glyph plane (modulo x ysize bytes).
 constexpr ULONG kMaxFontFile = 1u << 20;
 
-struct Reader {
-    const std::vector<UBYTE>& bytes;
-    size_t at = 0;
-    bool ok = true;
-    UBYTE byte() {
-        if (at + 1 > bytes.size()) { ok = false; return 0; }
-        return bytes[at++];
-    }
-    UWORD word() {
-        if (at + 2 > bytes.size()) { ok = false; return 0; }
-        const UWORD w = get_be16(&bytes[at]);
-        at += 2;
-        return w;
-    }
-};
-
 bool readWholeFile(CONST_STRPTR path, std::vector<UBYTE>& out) {
+    out.clear();
     BPTR file = Open(path, MODE_OLDFILE);
     if (!file) return false;
     UBYTE chunk[4096];
     LONG n;
     while ((n = Read(file, chunk, sizeof(chunk))) > 0) {
-        if (out.size() + (size_t)n > kMaxFontFile) { n = -1; break; }
+        if (out.size() + (size_t)n > kMaxFontFile) {
+            n = -1;
+            break;
+        }
         out.insert(out.end(), chunk, chunk + n);
     }
     Close(file);
     return n == 0;
 }
 
-// The font in a file, checked against the file's real size; NULL for anything malformed.
-OwnedFont* parseFontFile(CONST_STRPTR name, const std::vector<UBYTE>& bytes) {
-    Reader r{bytes};
-    if (r.byte() != 'H' || r.byte() != 'F' || r.byte() != 'N' || r.byte() != 'T') return nullptr;
-    TextFont shape{};
-    shape.tf_YSize = r.word();
-    shape.tf_XSize = r.word();
-    shape.tf_Baseline = r.word();
-    shape.tf_BoldSmear = r.word();
-    shape.tf_Style = r.byte();
-    shape.tf_Flags = (UBYTE)((r.byte() & ~(FPF_ROMFONT | FPF_REMOVED)) | FPF_DISKFONT);
-    shape.tf_LoChar = r.byte();
-    shape.tf_HiChar = r.byte();
-    shape.tf_Modulo = r.word();
-    bool hasSpace = r.byte(), hasKern = r.byte();
-    if (!r.ok || shape.tf_YSize == 0 || shape.tf_HiChar < shape.tf_LoChar || shape.tf_Baseline >= shape.tf_YSize)
-        return nullptr;
-    size_t glyphs = (size_t)(shape.tf_HiChar - shape.tf_LoChar) + 2;
-    std::vector<UWORD> loc(2 * glyphs);
-    for (auto& w : loc) w = r.word();
-    std::vector<WORD> space, kern;
-    if (hasSpace)
-        for (size_t i = 0; i < glyphs; ++i) space.push_back((WORD)r.word());
-    if (hasKern)
-        for (size_t i = 0; i < glyphs; ++i) kern.push_back((WORD)r.word());
-    size_t plane = (size_t)shape.tf_Modulo * shape.tf_YSize;
-    if (!r.ok || bytes.size() - r.at < plane) return nullptr;
-    for (size_t i = 0; i < glyphs; ++i)
-        if ((ULONG)loc[2 * i] + loc[2 * i + 1] > (ULONG)shape.tf_Modulo * 8) return nullptr;
-    if (hasSpace) shape.tf_Flags |= FPF_PROPORTIONAL;
-    return makeFontFrom(name, shape, bytes.data() + r.at, plane, loc.data(), hasSpace ? space.data() : nullptr,
-                        hasKern ? kern.data() : nullptr);
+bool writeWholeFile(CONST_STRPTR path, const std::vector<UBYTE>& bytes) {
+    BPTR file = Open(path, MODE_NEWFILE);
+    if (!file) return false;
+    bool written = Write(file, bytes.data(), (LONG)bytes.size()) == (LONG)bytes.size();
+    bool closed = Close(file) != 0;
+    return written && closed;
 }
 
-std::string fontFilePath(CONST_STRPTR name, UWORD ysize) {
-    std::string base = name;
-    size_t colon = base.find_last_of(":/");
-    std::string dir = colon == std::string::npos ? "FONTS:" : base.substr(0, colon + 1);
-    std::string file = colon == std::string::npos ? base : base.substr(colon + 1);
-    if (file.size() > 5 && strcasecmp(file.c_str() + file.size() - 5, ".font") == 0) file.resize(file.size() - 5);
-    return dir + file + "/" + std::to_string(ysize);
+// "sans.font", "FONTS:sans" or "Work:fonts/sans.font": the folder (FONTS: when none is given)
+// and the name without ".font".
+void splitFontName(CONST_STRPTR name, std::string& folder, std::string& base) {
+    std::string whole = name;
+    size_t cut = whole.find_last_of(":/");
+    folder = cut == std::string::npos ? "FONTS:" : whole.substr(0, cut + 1);
+    base = cut == std::string::npos ? whole : whole.substr(cut + 1);
+    if (base.size() > 5 && strcasecmp(base.c_str() + base.size() - 5, ".font") == 0) base.resize(base.size() - 5);
 }
 
 CONST_STRPTR baseName(CONST_STRPTR name) {
@@ -99,23 +61,35 @@ CONST_STRPTR baseName(CONST_STRPTR name) {
     return part;
 }
 
-// The fonts diskfont has without files: a proportional one and a third topaz size.
-OwnedFont* builtinDiskFont(CONST_STRPTR name, UWORD ysize) {
-    if (sameFontName(name, "sans.font") && ysize == 11)
-        return makeFont("sans.font", {-1, 0, 1, 2, 2, 3, 4, 4, 5, 6, 7}, 8, 9, true, FPF_DISKFONT | FPF_DESIGNED);
-    if (sameFontName(name, "topaz.font") && ysize == 11)
-        return makeFont("topaz.font", {-1, 0, 1, 2, 2, 3, 4, 4, 5, 6, 7}, 8, 9, false, FPF_DISKFONT | FPF_DESIGNED);
-    return nullptr;
+bool readContents(const std::string& path, std::vector<diskfont_file::ContentsEntry>& entries) {
+    std::vector<UBYTE> bytes;
+    return readWholeFile(path.c_str(), bytes) && diskfont_file::read_contents(bytes.data(), bytes.size(), entries);
+}
+
+// The entry of that height, else the nearest one.
+const diskfont_file::ContentsEntry* nearestEntry(const std::vector<diskfont_file::ContentsEntry>& entries, UWORD ysize) {
+    const diskfont_file::ContentsEntry* best = nullptr;
+    for (const auto& e : entries)
+        if (!best || std::abs((int)e.ysize - ysize) < std::abs((int)best->ysize - ysize)) best = &e;
+    return best;
+}
+
+// The font of a font file, as a font record of the host; NULL for anything malformed. A font
+// file's path comes from a contents file: it must stay inside the fonts folder.
+OwnedFont* loadFontFile(const std::string& folder, const std::string& file, CONST_STRPTR name) {
+    if (file.find(':') != std::string::npos || file.front() == '/') return nullptr;
+    std::vector<UBYTE> bytes;
+    diskfont_file::FontParts parts;
+    if (!readWholeFile((folder + file).c_str(), bytes) || !diskfont_file::read_font(bytes.data(), bytes.size(), parts))
+        return nullptr;
+    return makeFontFrom(name, parts.shape, parts.data.data(), parts.data.size(), parts.charLoc.data(),
+                        parts.charSpace.empty() ? nullptr : parts.charSpace.data(),
+                        parts.charKern.empty() ? nullptr : parts.charKern.data());
 }
 
 std::mutex& loadLock() {
     static std::mutex lock;
     return lock;
-}
-
-void putWord(std::vector<UBYTE>& out, UWORD w) {
-    out.push_back((UBYTE)(w >> 8));
-    out.push_back((UBYTE)w);
 }
 
 }  // namespace
@@ -124,12 +98,15 @@ TextFont* OpenDiskFont(const TextAttr* attr) {
     if (!attr || !attr->ta_Name) return nullptr;
     std::lock_guard<std::mutex> guard(loadLock());
     if (!findMemoryFont(attr, true)) {
-        OwnedFont* loaded = nullptr;
-        std::vector<UBYTE> bytes;
-        if (readWholeFile(fontFilePath(attr->ta_Name, attr->ta_YSize).c_str(), bytes))
-            loaded = parseFontFile(baseName(attr->ta_Name), bytes);
-        if (!loaded) loaded = builtinDiskFont(attr->ta_Name, attr->ta_YSize);
-        if (loaded) AddFont(&loaded->font);
+        std::string folder, base;
+        splitFontName(attr->ta_Name, folder, base);
+        std::vector<diskfont_file::ContentsEntry> entries;
+        if (readContents(folder + base + ".font", entries)) {
+            const diskfont_file::ContentsEntry* entry = nearestEntry(entries, attr->ta_YSize);
+            TextAttr exact{attr->ta_Name, entry ? entry->ysize : attr->ta_YSize, attr->ta_Style, attr->ta_Flags};
+            if (entry && !findMemoryFont(&exact, true))
+                if (OwnedFont* loaded = loadFontFile(folder, entry->file, baseName(attr->ta_Name))) AddFont(&loaded->font);
+        }
     }
     return OpenFont(attr);
 }
@@ -146,8 +123,18 @@ LONG AvailFonts(STRPTR buffer, LONG bufBytes, ULONG flags) {
         for (TextFont* f : memoryFonts())
             entries.push_back({AFF_MEMORY, f->tf_Message.mn_Node.ln_Name, f->tf_YSize, f->tf_Style, f->tf_Flags});
     if (flags & AFF_DISK) {
-        entries.push_back({AFF_DISK, "topaz.font", 11, 0, FPF_DISKFONT | FPF_DESIGNED});
-        entries.push_back({AFF_DISK, "sans.font", 11, 0, FPF_DISKFONT | FPF_DESIGNED | FPF_PROPORTIONAL});
+        if (BPTR lock = Lock("FONTS:", ACCESS_READ)) {
+            FileInfoBlock fib;
+            bool more = Examine(lock, &fib) != 0;
+            while (more && ExNext(lock, &fib)) {
+                size_t n = std::strlen(fib.fib_FileName);
+                if (fib.fib_DirEntryType >= 0 || n <= 5 || strcasecmp(fib.fib_FileName + n - 5, ".font") != 0) continue;
+                std::vector<diskfont_file::ContentsEntry> sizes;
+                if (!readContents(std::string("FONTS:") + fib.fib_FileName, sizes)) continue;
+                for (const auto& e : sizes) entries.push_back({AFF_DISK, fib.fib_FileName, e.ysize, e.style, e.flags});
+            }
+            UnLock(lock);
+        }
     }
     size_t need = sizeof(AvailFontsHeader) + entries.size() * sizeof(struct AvailFonts);
     for (const Entry& e : entries) need += e.name.size() + 1;
@@ -165,33 +152,46 @@ LONG AvailFonts(STRPTR buffer, LONG bufBytes, ULONG flags) {
     return 0;
 }
 
-bool host_diskfont_save(CONST_STRPTR path, const TextFont* font) {
-    if (!path || !font) return false;
-    size_t glyphs = (size_t)(font->tf_HiChar - font->tf_LoChar) + 2;
-    bool hasSpace = font->tf_CharSpace && (font->tf_Flags & FPF_PROPORTIONAL), hasKern = font->tf_CharKern != nullptr;
-    std::vector<UBYTE> out{'H', 'F', 'N', 'T'};
-    putWord(out, font->tf_YSize);
-    putWord(out, font->tf_XSize);
-    putWord(out, font->tf_Baseline);
-    putWord(out, font->tf_BoldSmear);
-    out.push_back(font->tf_Style);
-    out.push_back(font->tf_Flags);
-    out.push_back(font->tf_LoChar);
-    out.push_back(font->tf_HiChar);
-    putWord(out, font->tf_Modulo);
-    out.push_back(hasSpace);
-    out.push_back(hasKern);
-    const UWORD* loc = (const UWORD*)font->tf_CharLoc;
-    for (size_t i = 0; i < 2 * glyphs; ++i) putWord(out, loc[i]);
-    if (hasSpace)
-        for (size_t i = 0; i < glyphs; ++i) putWord(out, (UWORD)((const WORD*)font->tf_CharSpace)[i]);
-    if (hasKern)
-        for (size_t i = 0; i < glyphs; ++i) putWord(out, (UWORD)((const WORD*)font->tf_CharKern)[i]);
-    const UBYTE* plane = (const UBYTE*)font->tf_CharData;
-    out.insert(out.end(), plane, plane + (size_t)font->tf_Modulo * font->tf_YSize);
-    BPTR file = Open(path, MODE_NEWFILE);
-    if (!file) return false;
-    bool written = Write(file, out.data(), (LONG)out.size()) == (LONG)out.size();
-    bool closed = Close(file) != 0;
-    return written && closed;
+bool host_diskfont_save(CONST_STRPTR contentsPath, const TextFont* font) {
+    if (!contentsPath || !font) return false;
+    std::string folder, base;
+    splitFontName(contentsPath, folder, base);
+    const std::string file = base + "/" + std::to_string(font->tf_YSize);
+    std::vector<diskfont_file::ContentsEntry> entries;
+    readContents(folder + base + ".font", entries);   // a new font starts without one
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const auto& e) { return e.ysize == font->tf_YSize; }),
+                  entries.end());
+    entries.push_back({file, font->tf_YSize, font->tf_Style, (UBYTE)(font->tf_Flags | FPF_DISKFONT)});
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.ysize < b.ysize; });
+    BPTR dir = Lock((folder + base).c_str(), ACCESS_READ);
+    if (!dir) dir = CreateDir((folder + base).c_str());
+    if (!dir) return false;
+    UnLock(dir);
+    return writeWholeFile((folder + file).c_str(), diskfont_file::font_image(font, (base + ".font").c_str())) &&
+           writeWholeFile((folder + base + ".font").c_str(), diskfont_file::contents_image(entries));
+}
+
+std::vector<UBYTE> host_diskfont_font_image(const TextFont* font, CONST_STRPTR name) {
+    return diskfont_file::font_image(font, name);
+}
+
+std::vector<UBYTE> host_diskfont_contents_image(CONST_STRPTR file, const TextFont* font) {
+    if (!file || !font) return {};
+    return diskfont_file::contents_image({{file, font->tf_YSize, font->tf_Style, (UBYTE)(font->tf_Flags | FPF_DISKFONT)}});
+}
+
+bool host_diskfont_check(const UBYTE* bytes, size_t size) {
+    diskfont_file::FontParts parts;
+    std::vector<diskfont_file::ContentsEntry> entries;
+    return diskfont_file::read_font(bytes, size, parts) || diskfont_file::read_contents(bytes, size, entries);
+}
+
+TextFont* host_designed_font(CONST_STRPTR name, UWORD ysize) {
+    // The fonts the project draws for its tests and demo besides the ROM font: a proportional
+    // one and a taller topaz, both 11 rows; the font tool writes them to disk.
+    if (!name || ysize != 11) return nullptr;
+    const std::vector<int> rows{-1, 0, 1, 2, 2, 3, 4, 4, 5, 6, 7};
+    if (sameFontName(name, "sans.font")) return &makeFont("sans.font", rows, 8, 9, true, FPF_DISKFONT | FPF_DESIGNED)->font;
+    if (sameFontName(name, "topaz.font")) return &makeFont("topaz.font", rows, 8, 9, false, FPF_DISKFONT | FPF_DESIGNED)->font;
+    return nullptr;
 }

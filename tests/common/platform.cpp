@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "dos/hostdos.h"
 #include "exec/exec.h"
 #include "exec/host.h"
 #include "host/platform.h"
@@ -75,6 +76,15 @@ DosRoot& test_dos_root() { return *g_root; }
 Library* test_library() { return g_library; }
 
 Library* test_open_library() { return OpenLibrary("zarn5.library", 68); }
+
+bool test_mount_fonts() {
+    return host_dos_mount_device("FNTS", "BuiltFonts", ZARN_FONTS_DIR) && host_dos_assign("FONTS", "BuiltFonts:");
+}
+
+void test_unmount_fonts() {
+    host_dos_unmount("FONTS");
+    host_dos_unmount("FNTS");
+}
 
 void test_define_text_libraries() {
     host_platform_start();

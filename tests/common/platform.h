@@ -39,6 +39,11 @@ Library* test_library();
 // zarn5.library opened as a program opens it (NULL when the open fails).
 Library* test_open_library();
 
+// The fonts the build writes besides the ROM font (sans.font and topaz.font 11, in the platform's
+// formats), as FONTS: until test_unmount_fonts. Tests only read them.
+bool test_mount_fonts();
+void test_unmount_fonts();
+
 // The host libraries the text services use, defined whether or not the platform's start did it.
 void test_define_text_libraries();
 

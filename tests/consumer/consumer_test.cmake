@@ -1,14 +1,16 @@
 # Installs the built library into a scratch prefix, then configures, builds and runs a separate
-# project that finds it with find_package(zarn5).
-# docs/using.md quotes the project's files exactly.
-file(READ ${DOC} doc)
-foreach(quoted CMakeLists.txt consumer.cpp)
-  file(READ ${SOURCE}/${quoted} text)
-  string(FIND "${doc}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${DOC} does not quote ${SOURCE}/${quoted} as it is")
-  endif()
-endforeach()
+# project that finds it with find_package(zarn5); the program is given a folder for its DOS tree.
+# docs/using.md quotes the C++ project's files exactly.
+if(DOC)
+  file(READ ${DOC} doc)
+  foreach(quoted CMakeLists.txt consumer.cpp)
+    file(READ ${SOURCE}/${quoted} text)
+    string(FIND "${doc}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${DOC} does not quote ${SOURCE}/${quoted} as it is")
+    endif()
+  endforeach()
+endif()
 
 set(prefix ${WORK}/prefix)
 file(REMOVE_RECURSE ${WORK})
@@ -16,8 +18,27 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} R
 if(rc)
   message(FATAL_ERROR "install failed: ${rc}")
 endif()
+# The package's targets carry no private compile options of this build.
+file(GLOB _targets ${prefix}/lib*/cmake/zarn5/zarn5Targets*.cmake)
+foreach(_file IN LISTS _targets)
+  file(READ ${_file} _text)
+  if(_text MATCHES "INTERFACE_COMPILE_OPTIONS")
+    message(FATAL_ERROR "${_file} forces compile options on its consumers")
+  endif()
+endforeach()
+# The platform's files for the library's users.
+foreach(_file sfd/zarn5_lib.sfd catalogs/zarnlib.cd Catalogs/deutsch/zarnlib.catalog)
+  if(NOT EXISTS ${prefix}/share/zarn5/${_file})
+    message(FATAL_ERROR "not installed: share/zarn5/${_file}")
+  endif()
+endforeach()
+file(READ ${prefix}/share/zarn5/Catalogs/deutsch/zarnlib.catalog _catalog HEX LIMIT 12)
+if(NOT _catalog MATCHES "^464f524d........43544c47$")
+  message(FATAL_ERROR "the installed catalog is not a FORM CTLG: ${_catalog}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G Ninja -DCMAKE_PREFIX_PATH=${prefix}
-                        -DCMAKE_BUILD_TYPE=${TYPE} -DCMAKE_CXX_COMPILER=${COMPILER} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
+                        -DCMAKE_BUILD_TYPE=${TYPE} -DCMAKE_CXX_COMPILER=${COMPILER} -DCMAKE_C_COMPILER=${C_COMPILER}
+                        "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_C_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
                 RESULT_VARIABLE rc OUTPUT_QUIET)
 if(rc)
   message(FATAL_ERROR "configure failed: ${rc}")
@@ -26,13 +47,18 @@ execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build RESULT_VARIABLE r
 if(rc)
   message(FATAL_ERROR "build failed: ${rc}")
 endif()
-execute_process(COMMAND ${WORK}/build/consumer RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+file(MAKE_DIRECTORY ${WORK}/root)
+execute_process(COMMAND ${WORK}/build/consumer ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(rc OR NOT out MATCHES "zarn5.library 68.16")
   message(FATAL_ERROR "the consumer did not open the library: ${rc} ${out}")
 endif()
-# What docs/using.md shows it printing.
-foreach(line "1,234,567" "5767168 bytes: 5.5M" "read \\(1\\): buffer count 42" "T:picture: an ILBM picture"
-             "T:notes: not a picture" "with its text")
+# What docs/using.md shows the C++ program printing; the C one prints a byte count.
+set(lines "5.5M")
+if(DOC)
+  set(lines "1,234,567" "5767168 bytes: 5.5M" "read \\(1\\): buffer count 42" "T:picture: an ILBM picture"
+            "T:notes: not a picture" "with its text")
+endif()
+foreach(line IN LISTS lines)
   if(NOT out MATCHES "${line}")
     message(FATAL_ERROR "the consumer's output lacks \"${line}\": ${out}")
   endif()

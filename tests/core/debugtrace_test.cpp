@@ -54,6 +54,11 @@ TEST_F(Misc, TraceDefaultsWithoutTheVariable) {
         _DPRINTF(c.dclass, c.dflags, "file.cpp", 12, "value %ld of %s", 5, "five");
         EXPECT_EQ(out.take(), c.printed ? "file.cpp:12:value 5 of five\n" : "") << c.dclass << "/" << c.dflags;
     }
+    // The library's own trace calls name their file by its path in the source tree.
+    StderrCapture out;
+    DBG_PRINTF(DBC_ERROR, DBF_ALWAYS, "here");
+    const std::string line = out.take();
+    EXPECT_EQ(line.rfind("tests/core/debugtrace_test.cpp:", 0), 0u) << line;
 }
 
 TEST_F(Misc, TraceWordsSetAndClearClassesFlagsAndColours) {

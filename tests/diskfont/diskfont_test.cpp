@@ -1,10 +1,12 @@
 // Fonts from the fonts folder of the host DOS.
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 
 #include "common/platform.h"
 #include "dos/dos.h"
 #include "dos/hostdos.h"
+#include "exec/registers.h"
 #include "graphics/graphics_test.h"
 #include "diskfont/diskfont.h"
 
@@ -30,12 +32,64 @@ protected:
     std::filesystem::path root;
 };
 
+// Where fields lie in the files, from the platform's 68k records: a hunk file starts with
+// HUNK_HEADER, no library names, one hunk (0 to 0) and its size, then HUNK_CODE and its size (eight
+// longwords); the hunk starts with "moveq #-1,d0; rts", then the DiskFontHeader: Node (14 bytes),
+// dfh_FileID, dfh_Revision, dfh_Segment, dfh_Name[32], then the TextFont: Message (20 bytes),
+// tf_YSize, tf_Style, tf_Flags, tf_XSize, tf_Baseline, tf_BoldSmear, tf_Accessors, tf_LoChar,
+// tf_HiChar, tf_CharData, tf_Modulo, tf_CharLoc, tf_CharSpace, tf_CharKern.
+constexpr size_t kHunk = 32;
+constexpr size_t kFileId = kHunk + 4 + 14, kName = kFileId + 8, kYSize = kName + 32 + 20;
+constexpr size_t kBaseline = kYSize + 6, kCharData = kYSize + 14, kCharLoc = kCharData + 6;
+
+std::string read_host(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+void write_host(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+ULONG be32(const std::string& s, size_t at) {
+    return (ULONG)(UBYTE)s[at] << 24 | (ULONG)(UBYTE)s[at + 1] << 16 | (ULONG)(UBYTE)s[at + 2] << 8 | (UBYTE)s[at + 3];
+}
+UWORD be16(const std::string& s, size_t at) { return (UWORD)((UBYTE)s[at] << 8 | (UBYTE)s[at + 1]); }
+void put32(std::string& s, size_t at, ULONG v) {
+    for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (24 - 8 * i));
+}
+
 }  // namespace
 
-TEST_F(DiskFonts, SavedFontComesBackFromTheFontsFolder) {
+TEST_F(DiskFonts, SavedFontsAreThePlatformsFilesAndComeBack) {
     TextFont* made = host_add_scaled_font("shape.font", 16, 16, false);
+    TextFont* small = host_add_scaled_font("shape.font", 8, 10, true);
     ASSERT_NE(made, nullptr);
-    ASSERT_TRUE(host_diskfont_save("FONTS:big/16", made));
+    ASSERT_TRUE(host_diskfont_save("FONTS:big.font", made));
+    ASSERT_TRUE(host_diskfont_save("FONTS:big.font", small));
+
+    // The contents file: FCH_ID, two entries of 260 bytes, smallest first.
+    const std::string contents = read_host(root / "big.font");
+    ASSERT_EQ(contents.size(), 4u + 2 * 260);
+    EXPECT_EQ(be16(contents, 0), 0x0f00);
+    EXPECT_EQ(be16(contents, 2), 2);
+    EXPECT_STREQ(contents.c_str() + 4, "big/10");
+    EXPECT_EQ(be16(contents, 4 + 256), 10);
+    EXPECT_STREQ(contents.c_str() + 4 + 260, "big/16");
+    EXPECT_EQ(be16(contents, 4 + 260 + 256), 16);
+    // The font file: a hunk file with the header, the font's sizes and relocated pointers.
+    const std::string file = read_host(root / "big" / "16");
+    ASSERT_GT(file.size(), kCharLoc + 4);
+    EXPECT_EQ(be32(file, 0), 0x3F3u);
+    EXPECT_EQ(be32(file, 24), 0x3E9u);
+    EXPECT_EQ(be16(file, kHunk), 0x70FF);
+    EXPECT_EQ(be16(file, kFileId), 0x0f80);
+    EXPECT_STREQ(file.c_str() + kName, "big.font");
+    EXPECT_EQ(be16(file, kYSize), 16);
+    EXPECT_EQ(be16(file, kBaseline), made->tf_Baseline);
+    EXPECT_EQ(be32(file, file.size() - 4), 0x3F2u);   // HUNK_END
+    const ULONG hunkBytes = be32(file, 20) * 4;
+    EXPECT_LT(be32(file, kCharData), hunkBytes);
+    EXPECT_LT(be32(file, kCharLoc), hunkBytes);
+
     TextAttr ta{(STRPTR) "big.font", 16, 0, 0};
     TextFont* big = OpenDiskFont(&ta);
     ASSERT_NE(big, nullptr);
@@ -58,42 +112,108 @@ TEST_F(DiskFonts, SavedFontComesBackFromTheFontsFolder) {
     Text(&b, "Zq", 2);
     EXPECT_EQ(penRows(&a, 0, 0, 32, 16), penRows(&a, 32, 0, 32, 16));
     FreeBitMap(bm);
+    // The proportional size keeps its spacing table.
+    TextAttr ta10{(STRPTR) "big.font", 10, 0, 0};
+    TextFont* ten = OpenDiskFont(&ta10);
+    ASSERT_NE(ten, nullptr);
+    EXPECT_TRUE(ten->tf_Flags & FPF_PROPORTIONAL);
+    ASSERT_NE(ten->tf_CharSpace, nullptr);
+    const size_t glyphs = (size_t)(small->tf_HiChar - small->tf_LoChar) + 2;
+    for (size_t i = 0; i < glyphs; ++i)
+        ASSERT_EQ(((const WORD*)ten->tf_CharSpace)[i], ((const WORD*)small->tf_CharSpace)[i]) << i;
+    CloseFont(ten);
     CloseFont(big);
 }
 
 TEST_F(DiskFonts, MalformedFilesAreRefused) {
     // Each file is cut or damaged; none may be taken (and no font of that name is in memory).
     TextFont* shape = host_add_scaled_font("shape2.font", 8, 10, true);
-    std::filesystem::create_directories(root / "broken");
-    ASSERT_TRUE(host_diskfont_save("FONTS:broken/10", shape));
-    std::filesystem::path file = root / "broken" / "10";
-    std::string good;
-    {
-        std::ifstream in(file, std::ios::binary);
-        good.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    std::vector<std::string> bad = {good.substr(0, 3), good.substr(0, 20), good.substr(0, good.size() - 1)};
-    std::string hugeLoc = good;
-    hugeLoc[24] = (char)0xFF;   // first glyph's bit offset far past the plane
-    bad.push_back(hugeLoc);
-    std::string tallBaseline = good;
-    tallBaseline[8] = 0x00;
-    tallBaseline[9] = 0x20;
-    bad.push_back(tallBaseline);
-    for (const std::string& b : bad) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << b;
+    ASSERT_TRUE(host_diskfont_save("FONTS:broken.font", shape));
+    const std::filesystem::path file = root / "broken" / "10", contents = root / "broken.font";
+    const std::string good = read_host(file), goodContents = read_host(contents);
+    struct Case {
+        const char* what;
+        std::string font, contents;
+    };
+    std::vector<Case> cases;
+    for (size_t cut : {size_t(3), size_t(20), size_t(40), kCharLoc, good.size() / 2, good.size() - 1})
+        cases.push_back({"font file cut", good.substr(0, cut), goodContents});
+    auto damaged = [&](size_t at, ULONG value) {
+        std::string d = good;
+        put32(d, at, value);
+        return d;
+    };
+    cases.push_back({"not a hunk file", damaged(0, 0x3F4), goodContents});
+    cases.push_back({"two hunks", damaged(8, 2), goodContents});
+    cases.push_back({"hunk longer than the file", damaged(28, 0x10000), goodContents});
+    cases.push_back({"hunk memory larger than any font", damaged(20, 0x00FFFFFF), goodContents});
+    std::string notFont = good;
+    notFont[kFileId + 1] = (char)0x81;   // dfh_FileID 0x0f81
+    cases.push_back({"not a font file", notFont, goodContents});
+    cases.push_back({"glyph data outside the hunk", damaged(kCharData, 0x7FFFFF00), goodContents});
+    cases.push_back({"relocation outside the hunk", damaged(good.size() - 12, 0x7FFFFF00), goodContents});
+    std::string unrelocated = good;   // the last relocation (tf_CharSpace) points elsewhere
+    put32(unrelocated, good.size() - 12, (ULONG)(kName - kHunk));
+    cases.push_back({"pointer without relocation", unrelocated, goodContents});
+    std::string tall = good;
+    tall[kBaseline] = 0x00;
+    tall[kBaseline + 1] = 0x20;
+    cases.push_back({"baseline below the font", tall, goodContents});
+    std::string far = good;   // the first glyph's bit offset far past the plane
+    const size_t loc = kHunk + be32(good, kCharLoc);
+    far[loc] = (char)0xFF;
+    cases.push_back({"glyph past the plane", far, goodContents});
+    cases.push_back({"contents cut", good, goodContents.substr(0, 100)});
+    std::string many = goodContents;
+    many[3] = 9;
+    cases.push_back({"more entries than the file", good, many});
+    std::string unnamed = goodContents;
+    std::fill(unnamed.begin() + 4, unnamed.begin() + 4 + 256, 'x');
+    cases.push_back({"file name without an end", good, unnamed});
+    std::string elsewhere = goodContents;
+    std::memcpy(&elsewhere[4], "SYS:broken/10\0", 14);
+    cases.push_back({"file outside the fonts folder", good, elsewhere});
+    std::string tags = goodContents;
+    tags[1] = 0x02;   // TFCH_ID with more tags than the name field holds
+    tags[4 + 254] = 0x01;
+    cases.push_back({"too many tags", good, tags});
+    for (const Case& c : cases) {
+        write_host(file, c.font);
+        write_host(contents, c.contents);
         TextAttr ta{(STRPTR) "broken.font", 10, 0, 0};
         TextFont* f = OpenDiskFont(&ta);
-        EXPECT_EQ(f, nullptr) << b.size();
+        EXPECT_EQ(f, nullptr) << c.what;
         CloseFont(f);
     }
+    // A tagged contents file (TFCH_ID) with one tag at the end of the name field is read.
+    std::string tagged = goodContents;
+    tagged[1] = 0x02;
+    tagged[4 + 254] = 0x00;
+    tagged[4 + 255] = 0x01;
+    write_host(file, good);
+    write_host(contents, tagged);
+    TextAttr ta{(STRPTR) "broken.font", 10, 0, 0};
+    TextFont* f = OpenDiskFont(&ta);
+    EXPECT_NE(f, nullptr);
+    CloseFont(f);
 }
 
-TEST_F(DiskFonts, WithoutAFileTheBuiltInsAndNearestSizesServe) {
+TEST(WrittenFonts, ServeTheirSizesAndTheNearestOnes) {
+    ASSERT_TRUE(test_mount_fonts());
     TextAttr topaz11{(STRPTR) "topaz.font", 11, 0, 0};
     TextFont* t11 = OpenDiskFont(&topaz11);
     ASSERT_NE(t11, nullptr);
     EXPECT_EQ(t11->tf_YSize, 11);
+    EXPECT_FALSE(t11->tf_Flags & FPF_PROPORTIONAL);
+    // The same through diskfont.library's jump table.
+    Library* diskfont = OpenLibrary("diskfont.library", 0);
+    ASSERT_NE(diskfont, nullptr);
+    Regs68k regs{};
+    regs.a[0] = (IPTR)&topaz11;
+    TextFont* called = (TextFont*)CallLVO(diskfont, LVO_OpenDiskFont, regs);
+    EXPECT_EQ(called, t11);
+    CloseFont(called);
+    CloseLibrary(diskfont);
     TextAttr topaz12{(STRPTR) "topaz.font", 12, 0, 0};
     TextFont* near = OpenDiskFont(&topaz12);
     EXPECT_EQ(near, t11);
@@ -102,9 +222,7 @@ TEST_F(DiskFonts, WithoutAFileTheBuiltInsAndNearestSizesServe) {
     EXPECT_EQ(OpenDiskFont(nullptr), nullptr);
     CloseFont(near);
     CloseFont(t11);
-}
 
-TEST(AvailFontList, ListsMemoryAndDiskFontsInTheBuffer) {
     LONG need = AvailFonts(nullptr, 0, AFF_MEMORY | AFF_DISK);
     ASSERT_GT(need, (LONG)sizeof(AvailFontsHeader));
     std::vector<char> small((size_t)need - 1);
@@ -119,8 +237,9 @@ TEST(AvailFontList, ListsMemoryAndDiskFontsInTheBuffer) {
         EXPECT_GE(f.af_Attr.ta_Name, buffer);
         EXPECT_LT(f.af_Attr.ta_Name, buffer + sizeof(buffer));
         topaz8 |= f.af_Type == AFF_MEMORY && !strcmp(f.af_Attr.ta_Name, "topaz.font") && f.af_Attr.ta_YSize == 8;
-        sansOnDisk |= f.af_Type == AFF_DISK && !strcmp(f.af_Attr.ta_Name, "sans.font");
+        sansOnDisk |= f.af_Type == AFF_DISK && !strcmp(f.af_Attr.ta_Name, "sans.font") && f.af_Attr.ta_YSize == 11;
     }
     EXPECT_TRUE(topaz8);
     EXPECT_TRUE(sansOnDisk);
+    test_unmount_fonts();
 }

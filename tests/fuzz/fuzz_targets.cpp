@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "diskfont/diskfont.h"
 #include "dos/dos.h"
 #include "exec/exec.h"
 #include "exec/host.h"
@@ -148,4 +149,11 @@ int fuzz_picture(const uint8_t* data, size_t size) {
         L_CloseImage(image);
         L_FlushImages();  // the store's own memory, made on first use
     });
+}
+
+// Font files and font contents files: the bytes are read as either.
+int fuzz_font(const uint8_t* data, size_t size) {
+    size_t before = host_allocated_blocks();
+    host_diskfont_check(data, size);
+    return host_allocated_blocks() == before ? 0 : 1;
 }

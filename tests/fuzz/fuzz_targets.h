@@ -9,6 +9,7 @@ int fuzz_iff_reader(const uint8_t* data, size_t size);
 int fuzz_settings(const uint8_t* data, size_t size);
 int fuzz_button_bank(const uint8_t* data, size_t size);
 int fuzz_config_chunks(const uint8_t* data, size_t size);
+int fuzz_font(const uint8_t* data, size_t size);
 int fuzz_hunk_loader(const uint8_t* data, size_t size);
 int fuzz_picture(const uint8_t* data, size_t size);
 
@@ -21,6 +22,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"settings", fuzz_settings},
     {"bank", fuzz_button_bank},
     {"chunks", fuzz_config_chunks},
+    {"font", fuzz_font},
     {"hunks", fuzz_hunk_loader},
     {"picture", fuzz_picture},
 };

@@ -1,4 +1,5 @@
 // The built-in fonts, text drawing and measuring.
+#include "common/platform.h"
 #include "diskfont/diskfont.h"
 #include "graphics_test.h"
 
@@ -135,6 +136,7 @@ TEST_P(Text8, ItalicLeansAndUnderlineRunsUnderTheText) {
 }
 
 TEST(TextMeasure, ProportionalFontFromDiskfont) {
+    ASSERT_TRUE(test_mount_fonts());
     TextAttr ta{(STRPTR) "sans.font", 11, 0, 0};
     EXPECT_EQ(OpenFont(&ta), nullptr);   // not in memory until diskfont loads it
     TextFont* sans = OpenDiskFont(&ta);
@@ -158,6 +160,7 @@ TEST(TextMeasure, ProportionalFontFromDiskfont) {
     EXPECT_EQ(again, sans);
     CloseFont(again);
     CloseFont(sans);
+    test_unmount_fonts();
 }
 
 TEST(TextMeasure, AccentedLettersAreBuiltFromTheirLetters) {

@@ -4,14 +4,15 @@
 #include "exec/nodes.h"
 #include "utility/tagitem.h"
 
-struct MsgPort;
-struct Screen;
-struct Task;
+typedef struct MsgPort MsgPort;
+typedef struct Screen Screen;
+typedef struct Task Task;
 
-enum : ULONG { APP_ICON = 0, APP_WINDOW = 1, APP_MENU = 2 };
+ZARN_ENUM(ULONG) { APP_ICON = 0, APP_WINDOW = 1, APP_MENU = 2 };
 
 // One recorded application icon, window or menu item; also the data of the application-list
 // notifications.
+typedef struct AppEntry AppEntry;
 struct AppEntry {
     MinNode node;
     ULONG type;            // APP_
@@ -27,7 +28,7 @@ struct AppEntry {
     LONG menu_id_base;     // once removed: its age in launcher ticks
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     ZAEF_Local = 0x0001,
     ZAEF_Flag0002 = 0x0002,
     ZAEF_IconCopy = 0x0004,
@@ -42,7 +43,7 @@ enum : UWORD {
 };
 
 // Tags of AddAppIconA, AddAppWindowA and AddAppMenuItemA.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ZAE_Local = TAG_USER + 0,
     ZAE_Flag0002 = TAG_USER + 1,
     ZAE_MenuItem = TAG_USER + 2,
@@ -57,10 +58,10 @@ enum : ULONG {
 };
 
 // Kinds of an application icon's menu item node (ln_Type); bit 1 is the state.
-enum : UBYTE { APPMENU_PLAIN = 0, APPMENU_STATE_OFF = 1, APPMENU_STATE_ON = 3, APPMENU_STATE = 2 };
+ZARN_ENUM(UBYTE) { APPMENU_PLAIN = 0, APPMENU_STATE_OFF = 1, APPMENU_STATE_ON = 3, APPMENU_STATE = 2 };
 
 // Change flags of L_ChangeAppIcon.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ZCAF_Render = 0x01,
     ZCAF_Select = 0x02,
     ZCAF_Title = 0x04,
@@ -72,6 +73,7 @@ enum : ULONG {
 };
 
 // Kept for the entry table; nothing creates such nodes.
+typedef struct AllocBitmapPatchNode AllocBitmapPatchNode;
 struct AllocBitmapPatchNode {
     MinNode abp_Node;
     Screen* abp_Screen;

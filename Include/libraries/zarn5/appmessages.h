@@ -8,6 +8,7 @@
 // (da_DropPos). The mark of an extended message is its own address in am_Reserved: a host
 // pointer does not fit one 32-bit word, so am_Reserved[7] holds the low half and am_Reserved[6]
 // the high half.
+typedef struct _ZarnAppMessage _ZarnAppMessage;
 struct _ZarnAppMessage {
     AppMessage da_Msg;
     Point* da_DropPos;

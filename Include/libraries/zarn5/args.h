@@ -3,11 +3,12 @@
 #pragma once
 #include "exec/types.h"
 
-struct RDArgs;
+typedef struct RDArgs RDArgs;
 
 // One allocation: this record, FA_ArgArray (FA_Count words), FA_Arguments (FA_Count words) and
 // the argument text with a newline and a NUL. FA_Arguments is the caller's to change; a word
 // changed there must be 0 or an AllocVec block, which DisposeArgs frees.
+typedef struct FuncArgs FuncArgs;
 struct FuncArgs {
     RDArgs* FA_RDArgs;
     RDArgs* FA_RDArgsRes;
@@ -19,11 +20,11 @@ struct FuncArgs {
 };
 
 // What ParseDateStrings read (its `range` result).
-enum : LONG {
+ZARN_ENUM(LONG) {
     DATE_RANGE_DATE_ONLY = 0,
     DATE_RANGE_DATE_TIME = -1,
     DATE_RANGE_FROM = 1,    // a date (and time) followed by ">": call again for the end
     DATE_RANGE_OPEN = 2,    // the text began with ">": call again for the end
 };
 // ParseDateStrings' buffers: room for a date of 11 and a time of 8 characters.
-enum : LONG { DATE_BUFFER_SIZE = 12, TIME_BUFFER_SIZE = 9 };
+ZARN_ENUM(LONG) { DATE_BUFFER_SIZE = 12, TIME_BUFFER_SIZE = 9 };

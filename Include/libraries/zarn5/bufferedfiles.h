@@ -5,6 +5,6 @@
 #include "exec/types.h"
 
 // The buffer sizes the library itself uses.
-enum : LONG { BUFFILE_SIZE_DEFAULT = 4096, BUFFILE_SIZE_RECOGNITION = 512 };
+ZARN_ENUM(LONG) { BUFFILE_SIZE_DEFAULT = 4096, BUFFILE_SIZE_RECOGNITION = 512 };
 
 // ReadBufLine stores up to `size` characters and a NUL: the buffer needs size + 1 bytes.

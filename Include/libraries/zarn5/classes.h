@@ -5,13 +5,13 @@
 #include "intuition/intuition.h"
 #include "utility/tagitem.h"
 
-struct Library;
-struct LibData;
-struct GadgetInfo;
-struct RastPort;
-struct Requester;
-struct DrawInfo;
-struct Node;
+typedef struct Library Library;
+typedef struct LibData LibData;
+typedef struct GadgetInfo GadgetInfo;
+typedef struct RastPort RastPort;
+typedef struct Requester Requester;
+typedef struct DrawInfo DrawInfo;
+typedef struct Node Node;
 
 // Public class names.
 #define ZARN_IMAGE_CLASS "zarniclass"
@@ -32,6 +32,7 @@ struct Node;
 #define CLASS_GAUGE 0x1238
 
 // The hook data of every class.
+typedef struct BoopsiLibs BoopsiLibs;
 struct BoopsiLibs {
     Library* IntuitionBase;
     Library* GfxBase;
@@ -104,6 +105,7 @@ struct BoopsiLibs {
 
 // The library's resize method: the object's new box in window coordinates.
 #define ZGM_RESIZE 20
+typedef struct gpResize gpResize;
 struct gpResize {
     STACKED ULONG MethodID;
     GadgetInfo* gpr_GInfo;
@@ -117,6 +119,7 @@ struct gpResize {
 // One list-view line drawn elsewhere (OM_GET of ZLV_DrawItem with a pointer to this record in the
 // storage): the node is drawn as the highlighted line `line` of `box` on `rp` with `drawinfo`'s
 // pens, in the list view's font.
+typedef struct ListViewDraw ListViewDraw;
 struct ListViewDraw {
     RastPort* rp;
     DrawInfo* drawinfo;

@@ -27,7 +27,7 @@
 #define ID_DLST MAKE_ID('D', 'L', 'S', 'T')
 
 // Stored sizes (bytes in a file).
-enum : LONG {
+ZARN_ENUM(LONG) {
     CFG_SETS_STORED_SIZE = 134,
     CFG_BTNW_STORED_SIZE = 80,
     CFG_BUTN_STORED_SIZE = 14,
@@ -40,9 +40,10 @@ enum : LONG {
 
 // ---- Settings ('SETS' of a settings file) ----
 
-enum : UWORD { REPLACE_ALWAYS = 0, REPLACE_NEVER = 1, REPLACE_OLDER = 2, REPLACE_ASK = 3 };
-enum : UBYTE { HIDE_CLOCK = 0, HIDE_NONE = 1, HIDE_ICON = 2, HIDE_MENU = 3 };
+ZARN_ENUM(UWORD) { REPLACE_ALWAYS = 0, REPLACE_NEVER = 1, REPLACE_OLDER = 2, REPLACE_ASK = 3 };
+ZARN_ENUM(UBYTE) { HIDE_CLOCK = 0, HIDE_NONE = 1, HIDE_ICON = 2, HIDE_MENU = 3 };
 
+typedef struct CFG_SETS CFG_SETS;
 struct CFG_SETS {
     ULONG copy_flags;
     ULONG delete_flags;
@@ -76,6 +77,7 @@ struct CFG_SETS {
 
 // ---- Button banks, buttons and functions ----
 
+typedef struct CFG_BTNW CFG_BTNW;
 struct CFG_BTNW {
     char name[32];
     IBox pos;
@@ -85,8 +87,9 @@ struct CFG_BTNW {
     UWORD rows;
     ULONG flags;
 };
-enum : ULONG { ZBWF_Graphic = 0x2 };
+ZARN_ENUM(ULONG) { ZBWF_Graphic = 0x2 };
 
+typedef struct CFG_BUTN CFG_BUTN;
 struct CFG_BUTN {
     UBYTE fpen;
     UBYTE bpen;
@@ -95,8 +98,9 @@ struct CFG_BUTN {
     UWORD pad_1;
     ULONG pad_2;
 };
-enum : ULONG { ZBTF_Graphic = 0x4, ZBTF_Pairs = 0x10, ZBTF_GroupStart = 0x40 };
+ZARN_ENUM(ULONG) { ZBTF_Graphic = 0x4, ZBTF_Pairs = 0x10, ZBTF_GroupStart = 0x40 };
 
+typedef struct CFG_FUNC CFG_FUNC;
 struct CFG_FUNC {
     ULONG flags;
     ULONG flags2;
@@ -107,13 +111,14 @@ struct CFG_FUNC {
     UWORD qual_mask;
     UWORD qual_same;
 };
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ZFNF2_QualMask = 0x4,
     ZFNF2_NotFindable = 0x8,  // passed over by L_FindFunctionType
 };
 // Qualifier groups of CFG_FUNC.qual_same whose left and right keys count as the same.
-enum : UWORD { QUALSAME_SHIFT = 1, QUALSAME_CAPS = 2, QUALSAME_ALT = 4 };
+ZARN_ENUM(UWORD) { QUALSAME_SHIFT = 1, QUALSAME_CAPS = 2, QUALSAME_ALT = 4 };
 
+typedef struct CFG_STRT CFG_STRT;
 struct CFG_STRT {
     char label[40];
     char image[256];
@@ -126,10 +131,10 @@ struct CFG_STRT {
     char label_fontname[40];
     UWORD label_fontsize;
 };
-enum : ULONG { ZSMF_Converted = 0x100 };
+ZARN_ENUM(ULONG) { ZSMF_Converted = 0x100 };
 
 // Instruction kinds.
-enum : WORD {
+ZARN_ENUM(WORD) {
     INST_COMMAND = 0,
     INST_AMIGADOS = 1,
     INST_WORKBENCH = 2,
@@ -140,12 +145,14 @@ enum : WORD {
     INST_PROJECT = 101,
 };
 
+typedef struct Cfg_Instruction Cfg_Instruction;
 struct Cfg_Instruction {
     MinNode node;
     WORD type;
     char* string;  // owned
 };
 
+typedef struct Cfg_Function Cfg_Function;
 struct Cfg_Function {
     Node node;  // ln_Name is not used for plain functions
     CFG_FUNC function;
@@ -154,11 +161,19 @@ struct Cfg_Function {
 
 // A function with a label: can be passed wherever a Cfg_Function is expected. Its name
 // (owned) is node.ln_Name.
+typedef struct Cfg_ButtonFunction Cfg_ButtonFunction;
+#ifdef __cplusplus
 struct Cfg_ButtonFunction : Cfg_Function {
+#else
+typedef struct Cfg_ButtonFunction Cfg_ButtonFunction;
+struct Cfg_ButtonFunction {
+    Cfg_Function function;  // C: the Cfg_Function the record begins with
+#endif
     char* label;  // owned; for a graphic button the image file name
     APTR image;   // one reference to the image opened from label, or NULL
 };
 
+typedef struct Cfg_Button Cfg_Button;
 struct Cfg_Button {
     Node node;
     CFG_BUTN button;
@@ -167,6 +182,7 @@ struct Cfg_Button {
     UWORD pad;
 };
 
+typedef struct Cfg_ButtonBank Cfg_ButtonBank;
 struct Cfg_ButtonBank {
     Node node;
     CFG_BTNW window;
@@ -180,6 +196,7 @@ struct Cfg_ButtonBank {
 
 // ---- File types and listers ----
 
+typedef struct CFG_TYPE CFG_TYPE;
 struct CFG_TYPE {
     char name[32];
     char id[8];
@@ -188,11 +205,12 @@ struct CFG_TYPE {
     UBYTE pad;
     UWORD count;
 };
-enum : UWORD { ZFTF_Override = 0x2 };
+ZARN_ENUM(UWORD) { ZFTF_Override = 0x2 };
 enum { FILETYPE_ACTION_COUNT = 16 };
 
-struct Cfg_FiletypeList;
+typedef struct Cfg_FiletypeList Cfg_FiletypeList;
 
+typedef struct Cfg_Filetype Cfg_Filetype;
 struct Cfg_Filetype {
     Node node;  // ln_Pri = type.priority
     CFG_TYPE type;
@@ -203,6 +221,7 @@ struct Cfg_Filetype {
     Cfg_FiletypeList* list;
 };
 
+typedef struct Cfg_FiletypeList Cfg_FiletypeList;
 struct Cfg_FiletypeList {
     Node node;  // ln_Pri = the lowest priority of its file types
     char path[256];
@@ -210,14 +229,16 @@ struct Cfg_FiletypeList {
     List filetype_list;  // Cfg_Filetype, highest priority first
     ULONG flags;
 };
-enum : ULONG { ZFTLF_Fixed = 0x1 };
+ZARN_ENUM(ULONG) { ZFTLF_Fixed = 0x1 };
 
+typedef struct SortFormat SortFormat;
 struct SortFormat {
     BYTE sort;
     BYTE sort_flags;
     BYTE separation;
 };
 
+typedef struct ListFormat ListFormat;
 struct ListFormat {
     UBYTE files_unsel[2];
     UBYTE files_sel[2];
@@ -234,6 +255,7 @@ struct ListFormat {
     char hide_pattern_p[40];
 };
 
+typedef struct CFG_LSTR CFG_LSTR;
 struct CFG_LSTR {
     IBox pos[2];
     LONG icon_x;
@@ -245,6 +267,7 @@ struct CFG_LSTR {
 
 // The record is a plain cleared allocation; path is a block of its own (L_AllocMemH with no
 // handle), freed by L_FreeListerDef.
+typedef struct Cfg_Lister Cfg_Lister;
 struct Cfg_Lister {
     Node node;
     CFG_LSTR lister;
@@ -266,7 +289,7 @@ struct Cfg_Lister {
 #define ID_ENV_PATH MAKE_ID('P', 'A', 'T', 'H')
 #define ID_ENV_SNDX MAKE_ID('S', 'N', 'D', 'X')
 
-enum : LONG {
+ZARN_ENUM(LONG) {
     CFG_DLST_STORED_SIZE = 216,
     CFG_ENVR_STORED_SIZE = 4590,
     CFG_DESK_STORED_SIZE = 12,
@@ -278,11 +301,11 @@ enum : LONG {
 #define LISTER_NO_ICON_POS ((LONG)0x80000000)
 
 // ListFormat.sort.sort
-enum : BYTE { ITEM_FILENAME = 0, ITEM_VERSION = 9 };
+ZARN_ENUM(BYTE) { ITEM_FILENAME = 0, ITEM_VERSION = 9 };
 // ListFormat.sort.separation
-enum : BYTE { SEPARATE_MIX = 0, SEPARATE_DIRSFIRST = 1, SEPARATE_FILESFIRST = 2 };
+ZARN_ENUM(BYTE) { SEPARATE_MIX = 0, SEPARATE_DIRSFIRST = 1, SEPARATE_FILESFIRST = 2 };
 // ListFormat.display_pos: columns; -1 ends the list.
-enum : BYTE {
+ZARN_ENUM(BYTE) {
     DISPLAY_NAME = 0,
     DISPLAY_SIZE = 1,
     DISPLAY_PROTECT = 2,
@@ -296,21 +319,23 @@ enum : BYTE {
 };
 
 // The old lister record ('DLST', read only).
+typedef struct CFG_DLST CFG_DLST;
 struct CFG_DLST {
     IBox pos;
     ListFormat format;
     ULONG flags;
 };
 
-enum : UWORD { MAINWINDOW_ICONS = 0, MAINWINDOW_DEVICES = 1, MAINWINDOW_EMPTY = 2 };
-enum : UBYTE { DESKTOP_POPUP_NONE = 0, DESKTOP_POPUP_LEFTOUT = 1, DESKTOP_POPUP_MOVE = 2, DESKTOP_POPUP_COPY = 3 };
+ZARN_ENUM(UWORD) { MAINWINDOW_ICONS = 0, MAINWINDOW_DEVICES = 1, MAINWINDOW_EMPTY = 2 };
+ZARN_ENUM(UBYTE) { DESKTOP_POPUP_NONE = 0, DESKTOP_POPUP_LEFTOUT = 1, DESKTOP_POPUP_MOVE = 2, DESKTOP_POPUP_COPY = 3 };
 enum { ENVCOL_FILES_UNSEL = 0, ENVCOL_GAUGE = 8, ENVCOL_MAX = 16 };
 enum { ENV_FONT_COUNT = 4, ENV_BACKGROUND_COUNT = 4, ENV_PALETTE_WORDS = 50 };
 // Fonts of CFG_ENVR.font_name and font_size (index 0 is set by callers).
 enum { ENVFONT_GENERAL = 1, ENVFONT_ICONS = 2, ENVFONT_ICONS_SECOND = 3 };
-enum : WORD { ENVIRONMENT_VERSION = 12 };
+ZARN_ENUM(WORD) { ENVIRONMENT_VERSION = 12 };
 
 // The environment record ('ENVR'). Pen pairs are (text, background).
+typedef struct CFG_ENVR CFG_ENVR;
 struct CFG_ENVR {
     ULONG screen_mode;
     UWORD screen_flags;
@@ -378,7 +403,7 @@ struct CFG_ENVR {
 };
 
 // Which chunk kinds L_OpenEnvironment reads.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ENVREAD_ENVIRONMENT = 0x1,
     ENVREAD_SETTINGS = 0x2,
     ENVREAD_TOOLBAR = 0x4,
@@ -394,6 +419,7 @@ enum : ULONG {
 };
 
 // A button bank or start menu to open ('BANK', 'BTBK', 'STRT' of an environment file).
+typedef struct ButtonBankNode ButtonBankNode;
 struct ButtonBankNode {
     Node node;  // ln_Name: the bank's path (a terminated copy)
     IBox pos;
@@ -403,12 +429,14 @@ struct ButtonBankNode {
 };
 
 // A lister to open ('LSTR', 'DLST').
+typedef struct OpenListerNode OpenListerNode;
 struct OpenListerNode {
     Node node;
     Cfg_Lister* lister;  // freed with L_FreeListerDef; NULL when it could not be read
 };
 
 // The head of a desktop entry as it is stored (big-endian in `Cfg_Desktop.data`).
+typedef struct CFG_DESK CFG_DESK;
 struct CFG_DESK {
     UWORD dt_Type;
     UWORD dt_Size;
@@ -417,6 +445,7 @@ struct CFG_DESK {
 };
 
 // A desktop entry ('DESK'): the chunk's bytes as they are in the file.
+typedef struct Cfg_Desktop Cfg_Desktop;
 struct Cfg_Desktop {
     MinNode node;
     ULONG size;     // bytes in data; may be less than CFG_DESK_STORED_SIZE
@@ -424,6 +453,7 @@ struct Cfg_Desktop {
 };
 
 // A search path ('PATH').
+typedef struct EnvPathNode EnvPathNode;
 struct EnvPathNode {
     MinNode node;
     char path[1];  // the text, terminated
@@ -431,6 +461,7 @@ struct EnvPathNode {
 
 // A sound event ('SNDX'). The text fields are followed by a NUL of their own, so each is a
 // terminated string even when the file filled it.
+typedef struct Cfg_SoundEntry Cfg_SoundEntry;
 struct Cfg_SoundEntry {
     Node dse_Node;  // ln_Name: dse_Name
     char dse_Name[32];
@@ -443,9 +474,10 @@ struct Cfg_SoundEntry {
     char dse_RandomEnd;
     UWORD dse_RandomVolume;
 };
-enum : UWORD { DSEF_ClearedOnRead = 0x8000 };
+ZARN_ENUM(UWORD) { DSEF_ClearedOnRead = 0x8000 };
 
 // Filled by L_OpenEnvironment; the caller gives memory, volatile_memory and flags.
+typedef struct OpenEnvironmentData OpenEnvironmentData;
 struct OpenEnvironmentData {
     APTR memory;           // the nodes read come from here
     APTR volatile_memory;  // kept for the caller

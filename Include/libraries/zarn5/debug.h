@@ -6,7 +6,7 @@
 #define ZARN_DEBUG_VARIABLE "zarn5.library.debug"
 
 // Classes: a trace line of class c is printed when every bit of c is enabled.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     DBC_CTRACE = 0x01,   // function entry and exit
     DBC_REPORT = 0x02,
     DBC_ASSERT = 0x04,
@@ -19,7 +19,7 @@ enum : ULONG {
 };
 
 // Flags: a trace line with flags f is printed when every bit of f is enabled.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     DBF_ALWAYS = 0x01,
     DBF_STARTUP = 0x02,  // the library's open, close and expunge
     DBF_UTF = 0x04,

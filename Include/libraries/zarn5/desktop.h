@@ -5,15 +5,15 @@
 #include "exec/semaphores.h"
 #include "workbench/workbench.h"
 
-struct IPCData;
-struct IPCMessage;
-struct LaunchProc;
-struct Process;
-struct TimerHandle;
-struct Window;
+typedef struct IPCData IPCData;
+typedef struct IPCMessage IPCMessage;
+typedef struct LaunchProc LaunchProc;
+typedef struct Process Process;
+typedef struct TimerHandle TimerHandle;
+typedef struct Window Window;
 
 // Rows of the system function replacement table, in table order.
-enum : int {
+ZARN_ENUM(int) {
     WB_PATCH_ADDAPPWINDOW,
     WB_PATCH_REMAPPWINDOW,
     WB_PATCH_ADDAPPICON,
@@ -45,7 +45,7 @@ enum : int {
 };
 
 // The library whose vector a row replaces.
-enum : WORD {
+ZARN_ENUM(WORD) {
     WB_PATCH_WORKBENCH = 0,
     WB_PATCH_INTUITION = 1,
     WB_PATCH_ICON = 2,
@@ -57,7 +57,7 @@ enum : WORD {
 };
 
 // Commands of the launcher's command port (besides IPC_RESET and IPC_QUIT).
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     LAUNCHER_LAUNCH = 1000,
     LAUNCHER_LOGIN = 1001,
     LAUNCHER_CLIP_WRITE = 2000,
@@ -69,6 +69,7 @@ enum : ULONG {
 #define LAUNCHF_OPEN_UNDER_MOUSE 0x40000000u
 
 // One open error requester of the launcher.
+typedef struct ErrorNode ErrorNode;
 struct ErrorNode {
     MinNode node;
     Window* window;        // the system requester's window
@@ -76,6 +77,7 @@ struct ErrorNode {
 };
 
 // The file manager's public semaphore, named "Zarn Public Semaphore".
+typedef struct ZarnSemaphore ZarnSemaphore;
 struct ZarnSemaphore {
     SignalSemaphore semaphore;
     IPCData* main_ipc;
@@ -86,6 +88,7 @@ struct ZarnSemaphore {
 // The launcher's record of a program started as a Workbench program, kept in launch_list until
 // its start-up message comes back. The start-up message's sm_Segment is the program's code,
 // unloaded by the launcher once the message is back.
+typedef struct LaunchProc LaunchProc;
 struct LaunchProc {
     Node node;                 // ln_Name is `name`
     char name[39];             // the program's task name
@@ -99,4 +102,4 @@ struct LaunchProc {
     WBArg* args;               // sm_NumArgs arguments, in the record's own block: each lock is
                                // unlocked and each name freed with FreeVec
 };
-enum : ULONG { LPF_RUNNING = 1 };
+ZARN_ENUM(ULONG) { LPF_RUNNING = 1 };

@@ -4,6 +4,7 @@
 #include "exec/lists.h"
 
 // One tracked file handle on the global record's file_list.
+typedef struct FileHandleWrapper FileHandleWrapper;
 struct FileHandleWrapper {
     MinNode fhw_Node;
     BPTR fhw_FileHandle;
@@ -11,6 +12,6 @@ struct FileHandleWrapper {
     BPTR fhw_Parent;   // lock on the file's parent directory, held until Close
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     FHWF_WRITTEN = 1,  // the file has been written since it was opened
 };

@@ -7,9 +7,10 @@
 #include "graphics/rastport.h"
 #include "libraries/zarn5/forward.h"
 
-struct ViewPort;
-struct Window;
+typedef struct ViewPort ViewPort;
+typedef struct Window Window;
 
+typedef struct DragInfo DragInfo;
 struct DragInfo {
     RastPort* rastport;     // where the image is drawn (NULL for an image-only record)
     ViewPort* viewport;
@@ -28,6 +29,7 @@ struct DragInfo {
 };
 
 // Appended to the record when the image brings a GEL list of its own.
+typedef struct DragInfoExtra DragInfoExtra;
 struct DragInfoExtra {
     VSprite head;
     VSprite tail;

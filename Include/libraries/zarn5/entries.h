@@ -8,13 +8,17 @@
 #define ZARN_NULL(slot, name, result)
 #define ZARN_ENTRY(slot, name, result, params, ...) result L_##name params;
 #define ZARN_LATER(slot, name, result, params, ...) result L_##name params;
+#ifdef __cplusplus
 extern "C" {
+#endif
 #include "libraries/zarn5/entries.def"
+#ifdef __cplusplus
 }
+#endif
 #undef ZARN_STD
 #undef ZARN_NULL
 #undef ZARN_ENTRY
 #undef ZARN_LATER
 
 // Number of slots in the entry table.
-inline constexpr int ZARN_SLOT_COUNT = 384;
+enum { ZARN_SLOT_COUNT = 384 };

@@ -5,7 +5,7 @@
 
 // Recognition program: an opcode 1 to 19, its argument text, and the byte that ended the
 // argument (a connector, a separator or the program's end).
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     FTOP_NOOP = 0,
     FTOP_MATCH = 1,
     FTOP_MATCHNAME = 2,
@@ -34,7 +34,7 @@ enum : UBYTE {
 };
 
 // SearchFile flags.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SEARCHF_IGNORE_CASE = 1,    // letters compared in upper case
     SEARCHF_WILDCARD_CHAR = 2,  // "?" in the pattern matches any byte
     SEARCHF_WHOLE_WORD = 4,     // a match must be a whole word

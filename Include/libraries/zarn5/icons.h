@@ -3,20 +3,21 @@
 #pragma once
 #include "workbench/icon.h"
 
-struct NewDiskObject;
+typedef struct NewDiskObject NewDiskObject;
 
 // Kinds of icon object (L_GetIconType), told apart by the icon gadget's SpecialInfo.
-enum : WORD { ICON_NORMAL = 0, ICON_CACHED = 1, ICON_NEWICON = 2 };
+ZARN_ENUM(WORD) { ICON_NORMAL = 0, ICON_CACHED = 1, ICON_NEWICON = 2 };
 
 #define ICONF_MASK 0xF8000000u     // the library's icon flags in the gadget's UserData
 #define ICON_REVISION_MASK 0xFFu   // the icon revision in the low byte of UserData
 
 // Flags of L_CopyDiskObject.
-enum : ULONG { DOCF_COPYALL = 0x1, DOCF_NOIMAGE = 0x2 };
+ZARN_ENUM(ULONG) { DOCF_COPYALL = 0x1, DOCF_NOIMAGE = 0x2 };
 
 #define ICON_NEWICON_MAGIC 0x1CEF  // a NewIcons icon's standard object while it is written
 
 // The library's own deep copy of an icon (with icon libraries older than 44).
+typedef struct DiskObjectCopy DiskObjectCopy;
 struct DiskObjectCopy {
     DiskObject doc_DiskObject;     // its SpecialInfo points at the copy itself
     Image doc_GadgetRender;
@@ -27,12 +28,13 @@ struct DiskObjectCopy {
 };
 
 // An icon with NewIcons images.
+typedef struct NewIconDiskObject NewIconDiskObject;
 struct NewIconDiskObject {
     DiskObject nido_DiskObject;    // its SpecialInfo points at nido_NewDiskObject
     NewDiskObject* nido_NewDiskObject;
     WORD nido_Flags;               // NIDOF_
 };
-enum : WORD { NIDOF_REMAPPED = 0x1 };
+ZARN_ENUM(WORD) { NIDOF_REMAPPED = 0x1 };
 
 // NewIcons settings (L_SetNewIconsFlags).
-enum : ULONG { ZNIF_NewIcons = 0x1, ZNIF_UseStandard = 0x2, ZNIF_NibFlag0 = 0x4, ZNIF_NibFlag2 = 0x8 };
+ZARN_ENUM(ULONG) { ZNIF_NewIcons = 0x1, ZNIF_UseStandard = 0x2, ZNIF_NibFlag0 = 0x4, ZNIF_NibFlag2 = 0x8 };

@@ -11,7 +11,7 @@
 #define ID_FORM MAKE_ID('F', 'O', 'R', 'M')
 
 // Flags in the open mode word of L_IFFOpen, next to the DOS mode.
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     IFFOPEN_IGNORED = 0x2000,    // accepted and removed without effect
     IFFOPEN_SAFE = 0x4000,       // writer: keep the old file as a backup until the new one is complete
     IFFOPEN_CLIPBOARD = 0x8000,  // `name` is a clipboard.device unit number
@@ -21,4 +21,4 @@ enum : UWORD {
 #define IFF_CLIPBOARD_FILE ((APTR)1)
 
 // Sizes of the fixed parts of the file layout.
-enum : LONG { IFF_FORM_HEADER_SIZE = 12, IFF_CHUNK_HEADER_SIZE = 8 };
+ZARN_ENUM(LONG) { IFF_FORM_HEADER_SIZE = 12, IFF_CHUNK_HEADER_SIZE = 8 };

@@ -14,9 +14,10 @@
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/lists.h"
 
-struct Process;
-struct IPCData;
+typedef struct Process Process;
+typedef struct IPCData IPCData;
 
+typedef struct IPCMessage IPCMessage;
 struct IPCMessage {
     Message msg;
     ULONG command;         // the command; the receiver's answer to a synchronous command
@@ -26,6 +27,7 @@ struct IPCMessage {
     IPCData* sender;       // the sending process's record, or NULL
 };
 
+typedef struct IPCData IPCData;
 struct IPCData {
     MinNode node;          // link in the process list the process joined
     Process* proc;
@@ -38,17 +40,18 @@ struct IPCData {
     ULONG flags;           // IPCF_ flags
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     IPCF_DEAD = 1,         // being freed: refuses commands
     IPCF_LISTED = 2,       // member of `list`
 };
 
+typedef struct Goodbye_Packet Goodbye_Packet;
 struct Goodbye_Packet {
     IPCData* ipc;          // the leaving process
     ListLock* list;        // the list it left
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     IPC_COMMAND_BASE = 0x08000000,
     IPC_STARTUP = 0x08000001,
     IPC_ABORT = 0x08000002,
@@ -79,7 +82,7 @@ enum : ULONG {
 #define IPC_REPLY_OWN ((MsgPort*)(SIPTR)-1)
 #define IPC_REPLY_TEMP ((MsgPort*)(SIPTR)-2)
 #define IPC_REPLY_DETACHED ((MsgPort*)(SIPTR)-3)
-enum : BYTE { IPC_COLLECT_PRI = 90 };
+ZARN_ENUM(BYTE) { IPC_COLLECT_PRI = 90 };
 
 // IPC_Launch's entry is a plain `void entry()` run on the new process (cast to FUNCPTR); its
 // first call is IPC_ProcStartup.

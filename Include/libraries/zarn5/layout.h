@@ -9,14 +9,15 @@
 #include "utility/hooks.h"
 #include "utility/tagitem.h"
 
-struct ZarnLocale;
-struct TextFont;
-struct FileRequester;
-struct FontRequester;
+typedef struct ZarnLocale ZarnLocale;
+typedef struct TextFont TextFont;
+typedef struct FileRequester FileRequester;
+typedef struct FontRequester FontRequester;
 
 // ---------------------------------------------------------------- boxes in font units
 
 // A box in characters (or special values) plus a correction in pixels.
+typedef struct ConfigWindow ConfigWindow;
 struct ConfigWindow {
     IBox char_dim;
     IBox fine_dim;
@@ -41,6 +42,7 @@ struct ConfigWindow {
 
 // ---------------------------------------------------------------- windows
 
+typedef struct NewConfigWindow NewConfigWindow;
 struct NewConfigWindow {
     APTR parent;           // Window, Screen (ZWF_ScreenParent) or NULL
     ConfigWindow* dims;
@@ -71,6 +73,7 @@ struct NewConfigWindow {
 
 // Any window may carry this record in its UserData.
 #define WINDOW_MAGIC 0x83224948
+typedef struct WindowID WindowID;
 struct WindowID {
     ULONG magic;
     Window* window;
@@ -82,6 +85,7 @@ struct WindowID {
 #define GAD_TITLE_BUTTON 0xFFA0
 
 // One per configuration window, in its UserData.
+typedef struct WindowData WindowData;
 struct WindowData {
     WindowID id;
     APTR pad3;
@@ -109,6 +113,7 @@ struct WindowData {
 
 // The shared requester back-fill hook as its installer lays it out: the hook, then a pointer to
 // a word that, when non-zero, asks configuration windows not to draw the requester dither.
+typedef struct ZarnBackFillHook ZarnBackFillHook;
 struct ZarnBackFillHook {
     Hook hook;
     WORD* no_dither;
@@ -116,6 +121,7 @@ struct ZarnBackFillHook {
 
 // ---------------------------------------------------------------- object definitions
 
+typedef struct ObjectDef ObjectDef;
 struct ObjectDef {
     BYTE type;             // ZOT_
     UBYTE object_kind;     // gadget kind, or a DrawInfo pen index for texts and areas
@@ -195,6 +201,7 @@ struct ObjectDef {
 
 // ---------------------------------------------------------------- live objects
 
+typedef struct ObjectList ObjectList;
 struct ObjectList {
     MinNode node;          // in WindowData.object_list
     struct GL_Object* firstobject;
@@ -202,6 +209,7 @@ struct ObjectList {
     Window* window;
 };
 
+typedef struct GL_GadgetInfo GL_GadgetInfo;
 struct GL_GadgetInfo {
     Gadget* context;
     Gadget* gadget;
@@ -212,23 +220,27 @@ struct GL_GadgetInfo {
     Object* image;
 };
 
+typedef struct GL_TextInfo GL_TextInfo;
 struct GL_TextInfo {
     IBox text_pos;
     WORD base_pos;
     WORD uscore_pos;
 };
 
+typedef struct GL_AreaInfo GL_AreaInfo;
 struct GL_AreaInfo {
     IBox text_pos;
     IBox area_pos;
     ULONG frametype;
 };
 
+typedef struct GL_ImageInfo GL_ImageInfo;
 struct GL_ImageInfo {
     IBox image_pos;
     Image* image;
 };
 
+typedef struct GL_Object GL_Object;
 struct GL_Object {
     GL_Object* next;
     WORD type;
@@ -261,6 +273,7 @@ struct GL_Object {
 
 // ---------------------------------------------------------------- menus
 
+typedef struct MenuData MenuData;
 struct MenuData {
     UBYTE type;            // NM_TITLE, NM_ITEM, NM_SUB, NM_END, ZMT_Link, or a GadTools type
     ULONG id;
@@ -278,10 +291,11 @@ struct MenuData {
 
 // ---------------------------------------------------------------- string edit hook
 
-struct Att_List;
-struct Task;
+typedef struct Att_List Att_List;
+typedef struct Task Task;
 
 // One per string field: the hook the field runs on each key, and what it needs.
+typedef struct HookData HookData;
 struct HookData {
     Hook hook;
     Att_List* history;     // earlier entries, or NULL
@@ -304,6 +318,7 @@ struct HookData {
 // ---------------------------------------------------------------- window dimensions
 
 // A window's normal and zoomed boxes, kept by the caller from one run to the next.
+typedef struct WindowDimensions WindowDimensions;
 struct WindowDimensions {
     IBox wd_Normal;
     IBox wd_Zoomed;

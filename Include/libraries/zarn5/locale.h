@@ -2,9 +2,10 @@
 #pragma once
 #include "exec/libraries.h"
 
-struct Catalog;
-struct Locale;
+typedef struct Catalog Catalog;
+typedef struct Locale Locale;
 
+typedef struct ZarnLocale ZarnLocale;
 struct ZarnLocale {
     Library* li_LocaleBase;
     Catalog* li_Catalog;

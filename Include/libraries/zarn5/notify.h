@@ -4,14 +4,13 @@
 // Client contract: for each message taken from the port, read it, then reply it when
 // dn_Msg.mn_ReplyPort is set (the sender frees it), else free it with FreeVec.
 #pragma once
-#include <cstddef>
-
 #include "dos/dos.h"
 #include "exec/lists.h"
 #include "exec/ports.h"
 #include "libraries/zarn5/entries.h"
 
 // One registration.
+typedef struct NotifyNode NotifyNode;
 struct NotifyNode {
     MinNode node;
     MsgPort* port;
@@ -22,6 +21,7 @@ struct NotifyNode {
 // One message, one block per message and client. The block holds the name right after dn_Fib
 // and, when one was given, a copy of the FileInfoBlock at the first address after the name's
 // NUL that is aligned for a FileInfoBlock. Pointer-wide words follow the host, so the block is longer than on a 32-bit system.
+typedef struct ZarnNotify ZarnNotify;
 struct ZarnNotify {
     Message dn_Msg;        // node type NT_ZARN_NOTIFY; mn_Length is the block's length
     ULONG dn_Type;
@@ -33,11 +33,11 @@ struct ZarnNotify {
 };
 
 // The fixed part of a block, before the name.
-constexpr size_t ZARN_NOTIFY_HEADER = offsetof(ZarnNotify, dn_Name);
+ZARN_CONST(size_t, ZARN_NOTIFY_HEADER, offsetof(ZarnNotify, dn_Name));
 
-enum : UBYTE { NT_ZARN_NOTIFY = 199 };
+ZARN_ENUM(UBYTE) { NT_ZARN_NOTIFY = 199 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     NTFY_ICON = 0x1,
     NTFY_APPICONS = 0x2,
     NTFY_APPMENUS = 0x4,
@@ -51,10 +51,10 @@ enum : ULONG {
 };
 
 // Sub-kinds (dn_Flags) of the application-list types.
-enum : ULONG { APPLIST_ADDED = 0, APPLIST_REMOVED = 1, APPLIST_CHANGED = 0x2, APPLIST_IMAGE = 0x4 };
+ZARN_ENUM(ULONG) { APPLIST_ADDED = 0, APPLIST_REMOVED = 1, APPLIST_CHANGED = 0x2, APPLIST_IMAGE = 0x4 };
 
 // Sub-kinds (dn_Flags) of NTFY_DOSACTION.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     DOSACT_CREATEDIR = 0x1,
     DOSACT_DELETE = 0x2,
     DOSACT_SETDATE = 0x4,

@@ -8,10 +8,11 @@
 #include "graphics/gfx.h"
 #include "utility/tagitem.h"
 
-struct Screen;
-struct Image;
+typedef struct Screen Screen;
+typedef struct Image Image;
 
 // BMHD, stored as 20 big-endian bytes; held here in host order.
+typedef struct BitMapHeader BitMapHeader;
 struct BitMapHeader {
     UWORD w, h;
     WORD x, y;
@@ -25,6 +26,7 @@ struct BitMapHeader {
 };
 
 // ANHD, stored as 40 big-endian bytes.
+typedef struct AnimHdr AnimHdr;
 struct AnimHdr {
     UBYTE operation;
     UBYTE mask;
@@ -39,6 +41,7 @@ struct AnimHdr {
 };
 
 // DPAN, stored as 8 big-endian bytes.
+typedef struct DPAnimChunk DPAnimChunk;
 struct DPAnimChunk {
     UWORD version;
     UWORD nframes;
@@ -47,10 +50,11 @@ struct DPAnimChunk {
     UWORD flags;
 };
 
-inline constexpr LONG BMHD_SIZE = 20;
-inline constexpr LONG ANHD_SIZE = 40;
-inline constexpr LONG DPAN_SIZE = 8;
+ZARN_CONST(LONG, BMHD_SIZE, 20);
+ZARN_CONST(LONG, ANHD_SIZE, 40);
+ZARN_CONST(LONG, DPAN_SIZE, 8);
 
+typedef struct ANIMFrame ANIMFrame;
 struct ANIMFrame {
     MinNode node;
     AnimHdr header;
@@ -58,6 +62,7 @@ struct ANIMFrame {
     ULONG delta_size;        // bytes of `delta` that came from the file
 };
 
+typedef struct ANIMHandle ANIMHandle;
 struct ANIMHandle {
     DPAnimChunk header;
     MinList frames;          // ANIMFrame, in file order
@@ -65,6 +70,7 @@ struct ANIMHandle {
     UWORD frame_count;       // frames whose delta was stored
 };
 
+typedef struct ILBMHandle ILBMHandle;
 struct ILBMHandle {
     APTR memory;             // owns the palette, the BODY, the plane array and the animation records
     BitMapHeader header;
@@ -87,30 +93,31 @@ struct ILBMHandle {
 };
 
 // ILBMHandle.flags
-inline constexpr ULONG ILBMF_BODY = 0x001;
-inline constexpr ULONG ILBMF_BITMAP = 0x002;
-inline constexpr ULONG ILBMF_PLANES = 0x004;
-inline constexpr ULONG ILBMF_ANIM = 0x008;
-inline constexpr ULONG ILBMF_HEADER = 0x010;
-inline constexpr ULONG ILBMF_PALETTE = 0x020;
-inline constexpr ULONG ILBMF_MODEID = 0x040;
-inline constexpr ULONG ILBMF_INTERLEAVE1 = 0x080;
-inline constexpr ULONG ILBMF_CHIP = 0x100;
+ZARN_CONST(ULONG, ILBMF_BODY, 0x001);
+ZARN_CONST(ULONG, ILBMF_BITMAP, 0x002);
+ZARN_CONST(ULONG, ILBMF_PLANES, 0x004);
+ZARN_CONST(ULONG, ILBMF_ANIM, 0x008);
+ZARN_CONST(ULONG, ILBMF_HEADER, 0x010);
+ZARN_CONST(ULONG, ILBMF_PALETTE, 0x020);
+ZARN_CONST(ULONG, ILBMF_MODEID, 0x040);
+ZARN_CONST(ULONG, ILBMF_INTERLEAVE1, 0x080);
+ZARN_CONST(ULONG, ILBMF_CHIP, 0x100);
 
 // Read flags of L_ReadILBM. BODY goes before BITMAP, which goes before PLANES.
-inline constexpr ULONG ILBMREAD_BODY = 0x01;
-inline constexpr ULONG ILBMREAD_BITMAP = 0x02;
-inline constexpr ULONG ILBMREAD_PLANES = 0x04;
-inline constexpr ULONG ILBMREAD_NO_ANIM = 0x08;
-inline constexpr ULONG ILBMREAD_ONE_FRAME = 0x10;
-inline constexpr ULONG ILBMREAD_NO_PALETTE = 0x20;
-inline constexpr ULONG ILBMREAD_MAX_8_PLANES = 0x40;
+ZARN_CONST(ULONG, ILBMREAD_BODY, 0x01);
+ZARN_CONST(ULONG, ILBMREAD_BITMAP, 0x02);
+ZARN_CONST(ULONG, ILBMREAD_PLANES, 0x04);
+ZARN_CONST(ULONG, ILBMREAD_NO_ANIM, 0x08);
+ZARN_CONST(ULONG, ILBMREAD_ONE_FRAME, 0x10);
+ZARN_CONST(ULONG, ILBMREAD_NO_PALETTE, 0x20);
+ZARN_CONST(ULONG, ILBMREAD_MAX_8_PLANES, 0x40);
 
 // Decode flags of L_DecodeILBM.
-inline constexpr ULONG DECODEF_MASK = 0x01;
-inline constexpr ULONG DECODEF_CHUNKY = 0x40;
+ZARN_CONST(ULONG, DECODEF_MASK, 0x01);
+ZARN_CONST(ULONG, DECODEF_CHUNKY, 0x40);
 
 // The argument block of L_DecodeRLE.
+typedef struct RLEinfo RLEinfo;
 struct RLEinfo {
     UBYTE* sourceptr;
     PLANEPTR* destplanes;
@@ -126,6 +133,7 @@ struct RLEinfo {
 };
 
 // A caller's planes for L_OpenImage.
+typedef struct OpenImageInfo OpenImageInfo;
 struct OpenImageInfo {
     UWORD* oi_ImageData;     // the planes one after the other
     ULONG* oi_Palette;       // a LoadRGB32 table or NULL
@@ -135,6 +143,7 @@ struct OpenImageInfo {
 };
 
 // One remapping to a screen, owned by the caller, serving any number of images on that screen.
+typedef struct ImageRemap ImageRemap;
 struct ImageRemap {
     Screen* ir_Screen;
     UWORD* ir_PenArray;      // pairs of pen number and use count
@@ -142,12 +151,13 @@ struct ImageRemap {
     ULONG ir_Flags;
 };
 
-inline constexpr ULONG IRF_REMAP_COLOUR0 = 0x1;
-inline constexpr ULONG IRF_PRECISION_EXACT = 0x2;
-inline constexpr ULONG IRF_PRECISION_ICON = 0x4;
-inline constexpr ULONG IRF_PRECISION_GUI = 0x8;
+ZARN_CONST(ULONG, IRF_REMAP_COLOUR0, 0x1);
+ZARN_CONST(ULONG, IRF_PRECISION_EXACT, 0x2);
+ZARN_CONST(ULONG, IRF_PRECISION_ICON, 0x4);
+ZARN_CONST(ULONG, IRF_PRECISION_GUI, 0x8);
 
 // A shared image record. Callers hold it as an untyped pointer.
+typedef struct Image_Data Image_Data;
 struct Image_Data {
     Node node;                   // its name is the name given to L_OpenImage, or NULL
     LONG count;
@@ -165,13 +175,13 @@ struct Image_Data {
     ImageRemap* remap_info;
 };
 
-inline constexpr UWORD IMAGEF_SELECTED = 0x01;
-inline constexpr UWORD IMAGEF_ILBM = 0x02;
-inline constexpr UWORD IMAGEF_CHIP = 0x04;
-inline constexpr UWORD IMAGEF_SELECTED_CHIP = 0x08;
-inline constexpr UWORD IMAGEF_CACHED = 0x10;
-inline constexpr UWORD IMAGEF_ICON = 0x40;
-inline constexpr UWORD IMAGEF_ICON_OBJECT = 0x80;
+ZARN_CONST(UWORD, IMAGEF_SELECTED, 0x01);
+ZARN_CONST(UWORD, IMAGEF_ILBM, 0x02);
+ZARN_CONST(UWORD, IMAGEF_CHIP, 0x04);
+ZARN_CONST(UWORD, IMAGEF_SELECTED_CHIP, 0x08);
+ZARN_CONST(UWORD, IMAGEF_CACHED, 0x10);
+ZARN_CONST(UWORD, IMAGEF_ICON, 0x40);
+ZARN_CONST(UWORD, IMAGEF_ICON_OBJECT, 0x80);
 
 // Image attribute and render tags.
 #define IMG_WIDTH (TAG_USER + 0x00)

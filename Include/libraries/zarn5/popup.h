@@ -4,9 +4,10 @@
 #include "exec/types.h"
 #include "libraries/zarn5/forward.h"
 
-struct Hook;
-struct TextFont;
+typedef struct Hook Hook;
+typedef struct TextFont TextFont;
 
+typedef struct PopUpMenu PopUpMenu;
 struct PopUpMenu {
     MinList item_list;      // top-level items, in display order
     ZarnLocale* locale;     // catalog for items whose text is a catalog id
@@ -38,6 +39,7 @@ typedef void (*PopUpCallback)(ULONG msg_class, struct Window* window, IPTR userd
 // The text value that makes an item a separator.
 #define POPUP_BARLABEL ((char*)-1)
 
+typedef struct PopUpItem PopUpItem;
 struct PopUpItem {
     MinNode node;
     char* item_name;        // text, catalog id (ZPIF_CatalogId) or POPUP_BARLABEL
@@ -56,11 +58,13 @@ struct PopUpItem {
 #define ZPIF_PlainText 0x0020   // builder argument only: the text is a string; never stored
 #define ZPIF_Image 0x0040
 
+typedef struct SubStack SubStack;
 struct SubStack {
     MinNode ss_Node;
     MinList* ss_List;       // the ph_List to go back to
 };
 
+typedef struct PopUpHandle PopUpHandle;
 struct PopUpHandle {
     PopUpMenu ph_Menu;      // first, so a handle serves wherever a menu is expected
     APTR ph_Memory;         // holds every item, sub-list and stack entry

@@ -6,6 +6,7 @@
 #pragma once
 #include "devices/timer.h"
 
+typedef struct TimerHandle TimerHandle;
 struct TimerHandle {
     MsgPort* port;        // the port the request replies to: the caller's, or my_port
     timerequest req;      // TR_ADDREQUEST, replying to port

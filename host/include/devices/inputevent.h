@@ -3,11 +3,13 @@
 #include "exec/types.h"
 
 // A time stamp on an event (seconds and microseconds of the one clock).
+typedef struct InputTimeStamp InputTimeStamp;
 struct InputTimeStamp {
     ULONG tv_secs;
     ULONG tv_micro;
 };
 
+typedef struct InputEvent InputEvent;
 struct InputEvent {
     InputEvent* ie_NextEvent;
     UBYTE ie_Class;        // IECLASS_
@@ -37,7 +39,7 @@ struct InputEvent {
 #define ie_Prev2DownCode ie_position.ie_dead.ie_prev2DownCode
 #define ie_Prev2DownQual ie_position.ie_dead.ie_prev2DownQual
 
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     IECLASS_NULL = 0x00,
     IECLASS_RAWKEY = 0x01,
     IECLASS_RAWMOUSE = 0x02,
@@ -62,7 +64,7 @@ enum : UBYTE {
     IECLASS_MAX = 0x15,
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     IECODE_UP_PREFIX = 0x80,
     IECODE_KEY_CODE_FIRST = 0x00,
     IECODE_KEY_CODE_LAST = 0x77,
@@ -74,7 +76,7 @@ enum : UWORD {
     IECODE_NOBUTTON = 0xFF,
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     IEQUALIFIER_LSHIFT = 0x0001,
     IEQUALIFIER_RSHIFT = 0x0002,
     IEQUALIFIER_CAPSLOCK = 0x0004,
@@ -94,7 +96,7 @@ enum : UWORD {
 };
 
 // Raw key codes of the keys that have no character (US keyboard).
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     RAWKEY_SPACE = 0x40,
     RAWKEY_BACKSPACE = 0x41,
     RAWKEY_TAB = 0x42,

@@ -7,7 +7,7 @@
 #include "exec/io.h"
 
 // Units.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     UNIT_MICROHZ = 0,    // relative delay, microsecond resolution
     UNIT_VBLANK = 1,     // relative delay, counted in vertical blanks on the real machine
     UNIT_ECLOCK = 2,     // relative delay in E-clock ticks
@@ -16,7 +16,7 @@ enum : ULONG {
 };
 
 // Commands.
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     TR_ADDREQUEST = CMD_NONSTD,      // 9: reply after the time in tr_time
     TR_GETSYSTIME = CMD_NONSTD + 1,  // 10: tr_time = the system time
     TR_SETSYSTIME = CMD_NONSTD + 2,  // 11: set the system time from tr_time
@@ -24,17 +24,20 @@ enum : UWORD {
 
 // Seconds and microseconds. Named TimeVal (not timeval) because the host C library owns
 // `struct timeval`; the layout is the platform's: two unsigned 32-bit words.
+typedef struct TimeVal TimeVal;
 struct TimeVal {
     ULONG tv_secs;
     ULONG tv_micro;
 };
 
 // A 64-bit E-clock count as the platform splits it.
+typedef struct EClockVal EClockVal;
 struct EClockVal {
     ULONG ev_hi;
     ULONG ev_lo;
 };
 
+typedef struct timerequest timerequest;
 struct timerequest {
     IORequest tr_node;
     TimeVal tr_time;     // for the E-clock units this holds an EClockVal
@@ -42,7 +45,7 @@ struct timerequest {
 typedef timerequest TimeRequest;
 
 // E-clock ticks per second.
-enum : ULONG { HOST_ECLOCK_FREQ = 709379 };
+ZARN_ENUM(ULONG) { HOST_ECLOCK_FREQ = 709379 };
 
 // timer.device's own functions (direct calls; nobody replaces them). The device's jump table
 // carries the same functions for callers through the base.

@@ -4,14 +4,16 @@
 #include "exec/io.h"
 #include "exec/types.h"
 
-struct DosEnvec;
+typedef struct DosEnvec DosEnvec;
 
+typedef struct IOExtTD IOExtTD;
 struct IOExtTD {
     IOStdReq iotd_Req;
     ULONG iotd_Count;      // the change count the caller expects (ETD_ commands)
     ULONG iotd_SecLabel;
 };
 
+typedef struct DriveGeometry DriveGeometry;
 struct DriveGeometry {
     ULONG dg_SectorSize;
     ULONG dg_TotalSectors;
@@ -25,10 +27,10 @@ struct DriveGeometry {
     UWORD dg_Reserved;
 };
 
-enum : UBYTE { DG_DIRECT_ACCESS = 0 };
-enum : UBYTE { DGF_REMOVABLE = 1 };
+ZARN_ENUM(UBYTE) { DG_DIRECT_ACCESS = 0 };
+ZARN_ENUM(UBYTE) { DGF_REMOVABLE = 1 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     TD_MOTOR = CMD_NONSTD + 0,
     TD_SEEK = CMD_NONSTD + 1,
     TD_FORMAT = CMD_NONSTD + 2,
@@ -46,7 +48,7 @@ enum : UWORD {
     TD_EJECT = CMD_NONSTD + 14,
 };
 
-enum : BYTE {
+ZARN_ENUM(BYTE) {
     TDERR_NotSpecified = 20,
     TDERR_BadSecPreamble = 22,
     TDERR_WriteProt = 28,
@@ -58,12 +60,14 @@ enum : BYTE {
     TDERR_DriveInUse = 34,
 };
 
-enum : ULONG { DRIVE3_5 = 1, DRIVE5_25 = 2, DRIVE3_5_150RPM = 3 };
+ZARN_ENUM(ULONG) { DRIVE3_5 = 1, DRIVE5_25 = 2, DRIVE3_5_150RPM = 3 };
 
-// ---- Host controls (tests and the demo; the library never calls these) ----
+// ---- Host controls (tests and the demo, in C++; the library never calls these) ----
+#ifdef __cplusplus
 
 // The shape of a disk image: sectors of sectorSize bytes, trackSectors to a track, heads
 // tracks to a cylinder. The image file must hold at least one sector.
+typedef struct HostDiskShape HostDiskShape;
 struct HostDiskShape {
     ULONG sectorSize = 512;
     ULONG trackSectors = 11;
@@ -84,3 +88,4 @@ bool host_blockdev_set_startup(CONST_STRPTR dosDevice, CONST_STRPTR execDevice, 
                                const HostDiskShape& shape, ULONG reserved, ULONG lowCyl, ULONG highCyl);
 // Every drive goes and every start-up message it gave out is taken back from the DOS list.
 void host_blockdev_reset();
+#endif  // __cplusplus

@@ -2,6 +2,7 @@
 #pragma once
 #include "dos/dos.h"
 
+typedef struct DateTime DateTime;
 struct DateTime {
     struct DateStamp dat_Stamp;
     UBYTE dat_Format;      // FORMAT_ value
@@ -11,8 +12,8 @@ struct DateTime {
     STRPTR dat_StrTime;    // time text, or NULL
 };
 
-enum : UBYTE { FORMAT_DOS = 0, FORMAT_INT = 1, FORMAT_USA = 2, FORMAT_CDN = 3, FORMAT_MAX = FORMAT_CDN };
+ZARN_ENUM(UBYTE) { FORMAT_DOS = 0, FORMAT_INT = 1, FORMAT_USA = 2, FORMAT_CDN = 3, FORMAT_MAX = FORMAT_CDN };
 // DTF_SUBST: DateToStr may use "Today", "Yesterday", weekday names. DTF_FUTURE: StrToDate takes
 // weekday names as the coming days rather than the past ones.
-enum : UBYTE { DTF_SUBST = 1, DTF_FUTURE = 2 };
-enum : LONG { LEN_DATSTRING = 16 };
+ZARN_ENUM(UBYTE) { DTF_SUBST = 1, DTF_FUTURE = 2 };
+ZARN_ENUM(LONG) { LEN_DATSTRING = 16 };

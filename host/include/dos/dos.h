@@ -2,15 +2,15 @@
 // BADDR/MKBADDR are the identity, so code written for a shifting platform stays correct.
 #pragma once
 #include "exec/types.h"
-struct TagItem;
-struct DateTime;
-struct MsgPort;
-struct Library;
-struct RDArgs;
-struct DosList;
-struct DevProc;
-struct LocalVar;
-struct InfoData;
+typedef struct TagItem TagItem;
+typedef struct DateTime DateTime;
+typedef struct MsgPort MsgPort;
+typedef struct Library Library;
+typedef struct RDArgs RDArgs;
+typedef struct DosList DosList;
+typedef struct DevProc DevProc;
+typedef struct LocalVar LocalVar;
+typedef struct InfoData InfoData;
 
 // Days since 1 January 1978, minutes past midnight, ticks (50 a second) within the minute.
 struct DateStamp {
@@ -18,30 +18,31 @@ struct DateStamp {
     LONG ds_Minute;
     LONG ds_Tick;
 };
-enum : LONG { TICKS_PER_SECOND = 50 };
+ZARN_ENUM(LONG) { TICKS_PER_SECOND = 50 };
 
 #include "dos/datetime.h"
 
 // Open modes.
-enum : LONG { MODE_OLDFILE = 1005, MODE_NEWFILE = 1006, MODE_READWRITE = 1004 };
+ZARN_ENUM(LONG) { MODE_OLDFILE = 1005, MODE_NEWFILE = 1006, MODE_READWRITE = 1004 };
 // Seek modes.
-enum : LONG { OFFSET_BEGINNING = -1, OFFSET_CURRENT = 0, OFFSET_END = 1 };
+ZARN_ENUM(LONG) { OFFSET_BEGINNING = -1, OFFSET_CURRENT = 0, OFFSET_END = 1 };
 // Lock modes.
-enum : LONG { SHARED_LOCK = -2, ACCESS_READ = -2, EXCLUSIVE_LOCK = -1, ACCESS_WRITE = -1 };
+ZARN_ENUM(LONG) { SHARED_LOCK = -2, ACCESS_READ = -2, EXCLUSIVE_LOCK = -1, ACCESS_WRITE = -1 };
 
 // Protection bits. The low four are "forbidden" bits (set = not allowed), the rest "allowed".
-enum : LONG {
+ZARN_ENUM(LONG) {
     FIBB_DELETE = 0, FIBB_EXECUTE = 1, FIBB_WRITE = 2, FIBB_READ = 3,
     FIBB_ARCHIVE = 4, FIBB_PURE = 5, FIBB_SCRIPT = 6, FIBB_HOLD = 7,
 };
-enum : LONG {
+ZARN_ENUM(LONG) {
     FIBF_DELETE = 1 << 0, FIBF_EXECUTE = 1 << 1, FIBF_WRITE = 1 << 2, FIBF_READ = 1 << 3,
     FIBF_ARCHIVE = 1 << 4, FIBF_PURE = 1 << 5, FIBF_SCRIPT = 1 << 6, FIBF_HOLD = 1 << 7,
 };
 
 // Entry types of a FileInfoBlock (fib_DirEntryType / fib_EntryType).
-enum : LONG { ST_ROOT = 1, ST_USERDIR = 2, ST_SOFTLINK = 3, ST_LINKDIR = 4, ST_FILE = -3, ST_LINKFILE = -4, ST_PIPEFILE = -5 };
+ZARN_ENUM(LONG) { ST_ROOT = 1, ST_USERDIR = 2, ST_SOFTLINK = 3, ST_LINKDIR = 4, ST_FILE = -3, ST_LINKFILE = -4, ST_PIPEFILE = -5 };
 
+typedef struct FileInfoBlock FileInfoBlock;
 struct FileInfoBlock {
     LONG fib_DiskKey;
     LONG fib_DirEntryType;   // > 0 a directory, < 0 a file
@@ -50,7 +51,7 @@ struct FileInfoBlock {
     LONG fib_EntryType;
     LONG fib_Size;
     LONG fib_NumBlocks;
-    DateStamp fib_Date;
+    struct DateStamp fib_Date;
     char fib_Comment[80];    // NUL-terminated
     UWORD fib_OwnerUID;
     UWORD fib_OwnerGID;
@@ -58,6 +59,7 @@ struct FileInfoBlock {
 };
 
 // A lock as the platform shows it; the host keeps its own state behind it.
+typedef struct FileLock FileLock;
 struct FileLock {
     BPTR fl_Link;
     LONG fl_Key;
@@ -66,6 +68,7 @@ struct FileLock {
     BPTR fl_Volume;          // the volume's DosList node
 };
 
+typedef struct FileHandle FileHandle;
 struct FileHandle {
     struct Message* fh_Link;
     MsgPort* fh_Port;        // non-zero when interactive
@@ -81,6 +84,7 @@ struct FileHandle {
 };
 
 // Info() / ACTION_DISK_INFO.
+typedef struct InfoData InfoData;
 struct InfoData {
     LONG id_NumSoftErrors;
     LONG id_UnitNumber;
@@ -92,8 +96,8 @@ struct InfoData {
     BPTR id_VolumeNode;
     LONG id_InUse;
 };
-enum : LONG { ID_WRITE_PROTECTED = 80, ID_VALIDATING = 81, ID_VALIDATED = 82 };
-enum : ULONG {
+ZARN_ENUM(LONG) { ID_WRITE_PROTECTED = 80, ID_VALIDATING = 81, ID_VALIDATED = 82 };
+ZARN_ENUM(ULONG) {
     ID_NO_DISK_PRESENT = 0xFFFFFFFFu,
     ID_UNREADABLE_DISK = 0x42414400u,  // 'BAD\0'
     ID_DOS_DISK = 0x444F5300u,         // 'DOS\0'
@@ -104,7 +108,7 @@ enum : ULONG {
 };
 
 // Error numbers (IoErr).
-enum : LONG {
+ZARN_ENUM(LONG) {
     ERROR_NO_FREE_STORE = 103,
     ERROR_TASK_TABLE_FULL = 105,
     ERROR_BAD_TEMPLATE = 114,
@@ -156,14 +160,16 @@ enum : LONG {
 };
 
 // Return codes of programs.
-enum : LONG { RETURN_OK = 0, RETURN_WARN = 5, RETURN_ERROR = 10, RETURN_FAIL = 20 };
+ZARN_ENUM(LONG) { RETURN_OK = 0, RETURN_WARN = 5, RETURN_ERROR = 10, RETURN_FAIL = 20 };
 
 // AllocDosObject types.
-enum : ULONG { DOS_FILEHANDLE = 0, DOS_EXALLCONTROL = 1, DOS_FIB = 2, DOS_STDPKT = 3, DOS_CLI = 4, DOS_RDARGS = 5 };
+ZARN_ENUM(ULONG) { DOS_FILEHANDLE = 0, DOS_EXALLCONTROL = 1, DOS_FIB = 2, DOS_STDPKT = 3, DOS_CLI = 4, DOS_RDARGS = 5 };
 
 // The LVO_ offsets of dos.library's jump table (dos/dos.def).
 #define HOST_TABLE "dos/dos.def"
 #include "exec/host_offsets.h"
+
+ZARN_C_BEGIN
 
 // Files
 BPTR Open(CONST_STRPTR name, LONG mode);
@@ -199,7 +205,7 @@ LONG SetProtection(CONST_STRPTR name, LONG protect);
 LONG SetComment(CONST_STRPTR name, CONST_STRPTR comment);
 LONG SetFileDate(CONST_STRPTR name, const struct DateStamp* date);
 LONG Relabel(CONST_STRPTR drive, CONST_STRPTR newName);
-enum : LONG { LOCK_DIFFERENT = -1, LOCK_SAME = 0, LOCK_SAME_VOLUME = 1, LOCK_SAME_HANDLER = 1 };
+ZARN_ENUM(LONG) { LOCK_DIFFERENT = -1, LOCK_SAME = 0, LOCK_SAME_VOLUME = 1, LOCK_SAME_HANDLER = 1 };
 
 // Errors
 LONG IoErr();
@@ -262,6 +268,8 @@ struct CommandLineInterface* Cli();
 
 #define DOSTRUE (-1L)
 #define DOSFALSE (0L)
+
+ZARN_C_END
 
 // Programs: loading, running and the Shell (dos/programs.h)
 #include "dos/programs.h"

@@ -3,6 +3,7 @@
 #include "exec/ports.h"
 #include "exec/tasks.h"
 
+typedef struct CommandLineInterface CommandLineInterface;
 struct CommandLineInterface {
     LONG cli_Result2;
     BSTR cli_SetName;
@@ -23,6 +24,7 @@ struct CommandLineInterface {
 };
 
 // One element of a path list (cli_CommandDir): a BPTR chain of locks.
+typedef struct PathNode PathNode;
 struct PathNode {
     BPTR pn_Next;
     BPTR pn_Lock;
@@ -31,6 +33,7 @@ struct PathNode {
 // Runs on an ending process: its return code and NP_ExitData.
 typedef void (*ProcessExitCode)(LONG returnCode, IPTR exitData);
 
+typedef struct Process Process;
 struct Process {
     Task pr_Task;
     MsgPort pr_MsgPort;    // the process's own port (packets, start-up messages)
@@ -60,7 +63,7 @@ struct Process {
     BPTR pr_CES;
 };
 
-enum : LONG { PRF_FREESEGLIST = 1, PRF_FREECURRDIR = 2, PRF_FREECLI = 4, PRF_CLOSEINPUT = 8, PRF_CLOSEOUTPUT = 16, PRF_FREEARGS = 32 };
+ZARN_ENUM(LONG) { PRF_FREESEGLIST = 1, PRF_FREECURRDIR = 2, PRF_FREECLI = 4, PRF_CLOSEINPUT = 8, PRF_CLOSEOUTPUT = 16, PRF_FREEARGS = 32 };
 
 #include "dos/dos.h"
 
@@ -68,6 +71,7 @@ enum : LONG { PRF_FREESEGLIST = 1, PRF_FREECURRDIR = 2, PRF_FREECLI = 4, PRF_CLO
 typedef PathNode PathListEntry;
 
 // A packet to a handler. dp_Link points back to the message that carries it.
+typedef struct DosPacket DosPacket;
 struct DosPacket {
     Message* dp_Link;
     MsgPort* dp_Port;      // the reply port
@@ -82,12 +86,13 @@ struct DosPacket {
     SIPTR dp_Arg6;
     SIPTR dp_Arg7;
 };
+typedef struct StandardPacket StandardPacket;
 struct StandardPacket {
     Message sp_Msg;
     DosPacket sp_Pkt;
 };
 
-enum : LONG {
+ZARN_ENUM(LONG) {
     ACTION_NIL = 0,
     ACTION_STARTUP = 0,
     ACTION_GET_BLOCK = 2,
@@ -140,6 +145,7 @@ enum : LONG {
 };
 
 // The DOS list: devices, volumes and assigns. Names are BSTRs (a length byte, then the text).
+typedef struct DosList DosList;
 struct DosList {
     BPTR dol_Next;
     LONG dol_Type;         // DLT_ value
@@ -167,12 +173,14 @@ struct DosList {
     BSTR dol_Name;
 };
 
+typedef struct AssignList AssignList;
 struct AssignList {
     AssignList* al_Next;
     BPTR al_Lock;
 };
 
 // The device node view of a DosList entry.
+typedef struct DeviceNode DeviceNode;
 struct DeviceNode {
     BPTR dn_Next;
     LONG dn_Type;
@@ -187,9 +195,9 @@ struct DeviceNode {
     BSTR dn_Name;
 };
 
-enum : LONG { DLT_DEVICE = 0, DLT_DIRECTORY = 1, DLT_VOLUME = 2, DLT_LATE = 3, DLT_NONBINDING = 4, DLT_PRIVATE = -1 };
+ZARN_ENUM(LONG) { DLT_DEVICE = 0, DLT_DIRECTORY = 1, DLT_VOLUME = 2, DLT_LATE = 3, DLT_NONBINDING = 4, DLT_PRIVATE = -1 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     LDB_DEVICES = 2, LDF_DEVICES = 1u << 2,
     LDB_VOLUMES = 3, LDF_VOLUMES = 1u << 3,
     LDB_ASSIGNS = 4, LDF_ASSIGNS = 1u << 4,
@@ -201,10 +209,11 @@ enum : ULONG {
 };
 
 // GetDeviceProc's answer: the handler's port and, for an assign, the directory's lock.
+typedef struct DevProc DevProc;
 struct DevProc {
     MsgPort* dvp_Port;
     BPTR dvp_Lock;
     ULONG dvp_Flags;
     DosList* dvp_DevNode;
 };
-enum : ULONG { DVPB_UNLOCK = 0, DVPF_UNLOCK = 1, DVPB_ASSIGN = 1, DVPF_ASSIGN = 2 };
+ZARN_ENUM(ULONG) { DVPB_UNLOCK = 0, DVPF_UNLOCK = 1, DVPB_ASSIGN = 1, DVPF_ASSIGN = 2 };

@@ -2,6 +2,7 @@
 #pragma once
 #include "exec/types.h"
 
+typedef struct DosEnvec DosEnvec;
 struct DosEnvec {
     ULONG de_TableSize;
     ULONG de_SizeBlock;
@@ -22,6 +23,7 @@ struct DosEnvec {
     ULONG de_DosType;
 };
 
+typedef struct FileSysStartupMsg FileSysStartupMsg;
 struct FileSysStartupMsg {
     ULONG fssm_Unit;
     BSTR fssm_Device;      // the exec device's name

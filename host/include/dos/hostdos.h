@@ -2,10 +2,12 @@
 // the DOS list knobs tests use (bad or busy media, disks in and out), call counters, failure
 // injection and the clock. The library itself never calls these.
 #pragma once
-#include <cstddef>
+#include "exec/types.h"
 
 #include "dos/dos.h"
 #include "exec/libraries.h"
+
+ZARN_C_BEGIN
 
 // Mount a device with a disk in it: "DH0" holding volume "System" on hostFolder (which must exist).
 bool host_dos_mount_device(CONST_STRPTR device, CONST_STRPTR volume, CONST_STRPTR hostFolder);
@@ -32,6 +34,7 @@ enum HostDiskState {
     HOST_DISK_WRITE_PROTECTED,  // ID_WRITE_PROTECTED
     HOST_DISK_VALIDATING,       // ID_VALIDATING
 };
+typedef enum HostDiskState HostDiskState;
 bool host_dos_set_disk_state(CONST_STRPTR device, HostDiskState state);
 // The same as HOST_DISK_UNREADABLE (true) or HOST_DISK_DOS (false).
 bool host_dos_set_bad(CONST_STRPTR device, bool bad);
@@ -60,6 +63,7 @@ void host_dos_reset_faults_fired();
 
 // The clock behind DateStamp and Delay is the platform's one clock (devices/timer.h); a test may
 // put a clock of its own in front of it.
+typedef struct HostDosClock HostDosClock;
 struct HostDosClock {
     void (*now)(struct DateStamp* ds);   // fill ds with the current time
     void (*delay)(LONG ticks);           // wait that many 1/50 s ticks
@@ -73,3 +77,5 @@ Library* host_dos_base();
 // DF0: (with a disk "Empty" or none) and the assigns SYS:, C:, S:, LIBS:, LOCALE:, ENVARC:, ZARN5:
 // (on System:), ENV:, T:, CLIPS: (on Ram Disk:). False when the folder cannot be used.
 bool host_dos_mount_standard(CONST_STRPTR hostRoot, bool diskInDF0);
+
+ZARN_C_END

@@ -10,8 +10,10 @@
 #pragma once
 #include "exec/types.h"
 
-struct TagItem;
-struct WBStartup;
+typedef struct TagItem TagItem;
+typedef struct WBStartup WBStartup;
+
+ZARN_C_BEGIN
 
 // The segment list of a hunk file, or 0 (IoErr: ERROR_OBJECT_NOT_FOUND, ERROR_BAD_HUNK for a
 // malformed file, ERROR_NO_FREE_STORE).
@@ -39,7 +41,7 @@ HostProgramEntry host_dos_program_of(BPTR seglist);
 ULONG host_dos_live_segments();
 
 // The hunk format, as LoadSeg reads it (the block types and the bits of a size word).
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     HUNK_NAME = 0x3E8, HUNK_CODE = 0x3E9, HUNK_DATA = 0x3EA, HUNK_BSS = 0x3EB, HUNK_RELOC32 = 0x3EC,
     HUNK_EXT = 0x3EF, HUNK_SYMBOL = 0x3F0, HUNK_DEBUG = 0x3F1, HUNK_END = 0x3F2, HUNK_HEADER = 0x3F3,
     HUNK_OVERLAY = 0x3F5, HUNK_BREAK = 0x3F6, HUNK_DREL32 = 0x3F7, HUNK_RELOC32SHORT = 0x3FC,
@@ -47,4 +49,6 @@ enum : ULONG {
 };
 // What a code hunk that stands for a registered program starts with: a 68k stub that returns
 // RETURN_FAIL (moveq #20,d0; rts), the marker, then the program's name as a length byte and text.
-enum : ULONG { HOST_PROGRAM_STUB = 0x70144E75u, HOST_PROGRAM_MARKER = 0x4E415456u /* "NATV" */ };
+ZARN_ENUM(ULONG) { HOST_PROGRAM_STUB = 0x70144E75u, HOST_PROGRAM_MARKER = 0x4E415456u /* "NATV" */ };
+
+ZARN_C_END

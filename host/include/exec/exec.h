@@ -17,6 +17,8 @@
 #define HOST_TABLE "exec/exec.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // Lists
 void NewList(List* list);
 void NewMinList(MinList* list);
@@ -135,5 +137,9 @@ LONG AbortIO(IORequest* ioRequest);
 void BeginIO(IORequest* ioRequest);
 
 // Vectors: call a library's slot with a register frame (A6 is set to the library).
+#ifdef __cplusplus
 IPTR CallLVO(Library* library, LONG offset, Regs68k& regs);
+#endif
 Vector68k GetLVO(Library* library, LONG offset);
+
+ZARN_C_END

@@ -1,6 +1,7 @@
 #pragma once
 #include "exec/libraries.h"
 
+typedef struct ExecBase ExecBase;
 struct ExecBase {
     Library LibNode;
     List MemList;

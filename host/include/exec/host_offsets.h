@@ -5,7 +5,7 @@
 #define HOST_CALL(slot, name, ...) LVO_##name = SLOT_LVO(slot),
 #define HOST_DIRECT(slot, name, ...) LVO_##name = SLOT_LVO(slot),
 #define HOST_FRAME(slot, name, ...) LVO_##name = SLOT_LVO(slot),
-enum : LONG {
+ZARN_ENUM(LONG) {
 #include HOST_TABLE
 };
 #undef HOST_CALL

@@ -2,6 +2,7 @@
 #include "exec/ports.h"
 #include "exec/libraries.h"
 
+typedef struct Unit Unit;
 struct Unit {
     MsgPort unit_MsgPort;
     UBYTE unit_flags;
@@ -9,6 +10,7 @@ struct Unit {
     UWORD unit_OpenCnt;
 };
 
+typedef struct IORequest IORequest;
 struct IORequest {
     Message io_Message;
     Device* io_Device;
@@ -18,6 +20,7 @@ struct IORequest {
     BYTE io_Error;
 };
 
+typedef struct IOStdReq IOStdReq;
 struct IOStdReq {
     Message io_Message;
     Device* io_Device;
@@ -31,9 +34,9 @@ struct IOStdReq {
     ULONG io_Offset;
 };
 
-enum : UBYTE { IOB_QUICK = 0, IOF_QUICK = 1 << 0 };
+ZARN_ENUM(UBYTE) { IOB_QUICK = 0, IOF_QUICK = 1 << 0 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     CMD_INVALID = 0,
     CMD_RESET = 1,
     CMD_READ = 2,
@@ -46,7 +49,7 @@ enum : UWORD {
     CMD_NONSTD = 9,
 };
 
-enum : BYTE {
+ZARN_ENUM(BYTE) {
     IOERR_OPENFAIL = -1,
     IOERR_ABORTED = -2,
     IOERR_NOCMD = -3,

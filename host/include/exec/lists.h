@@ -2,6 +2,7 @@
 #include "exec/nodes.h"
 
 // A list header overlaps two sentinel nodes: (lh_Head, lh_Tail) and (lh_Tail, lh_TailPred).
+typedef struct List List;
 struct List {
     Node* lh_Head;
     Node* lh_Tail;
@@ -10,6 +11,7 @@ struct List {
     UBYTE l_pad;
 };
 
+typedef struct MinList MinList;
 struct MinList {
     MinNode* mlh_Head;
     MinNode* mlh_Tail;

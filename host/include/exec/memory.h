@@ -1,7 +1,7 @@
 #pragma once
 #include "exec/nodes.h"
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     MEMF_ANY = 0,
     MEMF_PUBLIC = 1u << 0,
     MEMF_CHIP = 1u << 1,
@@ -18,18 +18,20 @@ enum : ULONG {
 };
 
 // Passed (in A0) to a low-memory handler.
+typedef struct MemHandlerData MemHandlerData;
 struct MemHandlerData {
     ULONG memh_RequestSize;
     ULONG memh_RequestFlags;
     ULONG memh_Flags;
 };
 
-enum : ULONG { MEMHF_RECYCLE = 1u << 0 };
-enum : LONG { MEM_DID_NOTHING = 0, MEM_ALL_DONE = -1, MEM_TRY_AGAIN = 1 };
+ZARN_ENUM(ULONG) { MEMHF_RECYCLE = 1u << 0 };
+ZARN_ENUM(LONG) { MEM_DID_NOTHING = 0, MEM_ALL_DONE = -1, MEM_TRY_AGAIN = 1 };
 
 // A group of allocations made and freed together (AllocEntry/FreeEntry; a task's tc_MemEntry
 // holds these and exec frees them when the task ends). Before AllocEntry, me_Un holds the
 // requirements (flags); after it, the address.
+typedef struct MemEntry MemEntry;
 struct MemEntry {
     union {
         ULONG meu_Reqs;
@@ -38,6 +40,7 @@ struct MemEntry {
     ULONG me_Length;
 };
 
+typedef struct MemList MemList;
 struct MemList {
     Node ml_Node;
     UWORD ml_NumEntries;

@@ -1,6 +1,7 @@
 #pragma once
 #include "exec/types.h"
 
+typedef struct Node Node;
 struct Node {
     Node* ln_Succ;
     Node* ln_Pred;
@@ -9,12 +10,13 @@ struct Node {
     char* ln_Name;
 };
 
+typedef struct MinNode MinNode;
 struct MinNode {
     MinNode* mln_Succ;
     MinNode* mln_Pred;
 };
 
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     NT_UNKNOWN = 0,
     NT_TASK = 1,
     NT_INTERRUPT = 2,

@@ -1,6 +1,7 @@
 #pragma once
 #include "exec/types.h"
 
+typedef struct Resident Resident;
 struct Resident {
     UWORD rt_MatchWord;    // RTC_MATCHWORD
     Resident* rt_MatchTag; // points to itself
@@ -17,8 +18,8 @@ struct Resident {
     struct TagItem* rt_Tags;
 };
 
-enum : UWORD { RTC_MATCHWORD = 0x4AFC };
-enum : UBYTE {
+ZARN_ENUM(UWORD) { RTC_MATCHWORD = 0x4AFC };
+ZARN_ENUM(UBYTE) {
     RTF_COLDSTART = 1 << 0,
     RTF_SINGLETASK = 1 << 1,
     RTF_AFTERDOS = 1 << 2,
@@ -29,6 +30,7 @@ enum : UBYTE {
 };
 
 // The classic auto-init table (RTF_AUTOINIT without RTF_NATIVE): MakeLibrary's arguments.
+typedef struct AutoInitTable AutoInitTable;
 struct AutoInitTable {
     ULONG ai_DataSize;
     const APTR* ai_Functions;  // FUNCARRAY_32BIT_NATIVE marker first, then vectors, ended by (APTR)-1

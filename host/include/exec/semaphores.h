@@ -2,11 +2,13 @@
 #include "exec/ports.h"
 
 // A waiter's request, queued on ss_WaitQueue while it blocks.
+typedef struct SemaphoreRequest SemaphoreRequest;
 struct SemaphoreRequest {
     MinNode sr_Link;
     Task* sr_Waiter;       // the waiting task; the low bit set marks a shared request
 };
 
+typedef struct SignalSemaphore SignalSemaphore;
 struct SignalSemaphore {
     Node ss_Link;          // used only when the semaphore is added to the public list
     WORD ss_NestCount;     // total nesting (exclusive owner's nest, or number of shared holds)
@@ -17,6 +19,7 @@ struct SignalSemaphore {
 };
 
 // Argument of Procure/Vacate-style message obtains; kept for completeness of the record shapes.
+typedef struct SemaphoreMessage SemaphoreMessage;
 struct SemaphoreMessage {
     Message ssm_Message;
     SignalSemaphore* ssm_Semaphore;

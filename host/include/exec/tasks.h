@@ -1,8 +1,9 @@
 #pragma once
 #include "exec/lists.h"
 
-struct HostTask;  // the thread behind a task; private to exec
+typedef struct HostTask HostTask;  // the thread behind a task; private to exec
 
+typedef struct Task Task;
 struct Task {
     Node tc_Node;          // NT_TASK or NT_PROCESS; ln_Name is the task's name
     UBYTE tc_Flags;
@@ -21,7 +22,7 @@ struct Task {
     HostTask* tc_Host;     // exec's thread record; NULL for a task not yet started
 };
 
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     TS_INVALID = 0,
     TS_ADDED = 1,
     TS_RUN = 2,
@@ -31,9 +32,9 @@ enum : UBYTE {
     TS_REMOVED = 6,
 };
 
-enum : UBYTE { TF_PROCTIME = 1 << 0, TF_ETASK = 1 << 3, TF_STACKCHK = 1 << 4, TF_EXCEPT = 1 << 5, TF_SWITCH = 1 << 6, TF_LAUNCH = 1 << 7 };
+ZARN_ENUM(UBYTE) { TF_PROCTIME = 1 << 0, TF_ETASK = 1 << 3, TF_STACKCHK = 1 << 4, TF_EXCEPT = 1 << 5, TF_SWITCH = 1 << 6, TF_LAUNCH = 1 << 7 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SIGB_ABORT = 0,
     SIGB_CHILD = 1,
     SIGB_BLIT = 4,
@@ -46,7 +47,7 @@ enum : ULONG {
     SIGBREAKB_CTRL_E = 14,
     SIGBREAKB_CTRL_F = 15,
 };
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SIGF_ABORT = 1u << 0,
     SIGF_CHILD = 1u << 1,
     SIGF_SINGLE = 1u << 4,

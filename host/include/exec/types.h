@@ -1,7 +1,14 @@
 // Basic types of the host platform. Widths follow the platform; pointer-carrying words are pointer-wide.
 #pragma once
+#ifdef __cplusplus
 #include <cstddef>
 #include <cstdint>
+#else
+#include <assert.h>
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#endif
 
 typedef uint32_t ULONG;
 typedef int32_t LONG;
@@ -33,4 +40,25 @@ typedef IPTR BSTR;
 #endif
 #ifndef NULL
 #define NULL nullptr
+#endif
+
+// The public headers compile as C as well as C++. Records are named by their tag in both (each
+// header declares `typedef struct Node Node;` beside the record); constants of a given width are
+// enumerations of that type in C++ and plain enumerations in C.
+// Functions C programs call have C linkage.
+#ifdef __cplusplus
+#define ZARN_C_BEGIN extern "C" {
+#define ZARN_C_END }
+#else
+#define ZARN_C_BEGIN
+#define ZARN_C_END
+#endif
+
+// Named constants are typed constants in C++ and enumeration constants in C.
+#ifdef __cplusplus
+#define ZARN_ENUM(type) enum : type
+#define ZARN_CONST(type, name, value) inline constexpr type name = value
+#else
+#define ZARN_ENUM(type) enum
+#define ZARN_CONST(type, name, value) enum { name = (value) }
 #endif

@@ -4,12 +4,13 @@
 #include "graphics/gfx.h"
 #include "utility/hooks.h"
 
-struct RastPort;
-struct Region;
-struct Layer_Info;
+typedef struct RastPort RastPort;
+typedef struct Region Region;
+typedef struct Layer_Info Layer_Info;
 
 // One visible (or obscured) part of a layer, in screen coordinates. A part with lobs set is
 // covered by that layer; drawing skips it (simple refresh) or goes to its BitMap (smart refresh).
+typedef struct ClipRect ClipRect;
 struct ClipRect {
     struct ClipRect* Next;
     struct ClipRect* prev;
@@ -22,6 +23,7 @@ struct ClipRect {
     LONG Flags;
 };
 
+typedef struct Layer Layer;
 struct Layer {
     Layer* front;          // the layer in front of this one, or NULL for the top layer
     Layer* back;
@@ -56,7 +58,7 @@ struct Layer {
 };
 
 // Layer.Flags.
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     LAYERSIMPLE = 0x0001,
     LAYERSMART = 0x0002,
     LAYERSUPER = 0x0004,

@@ -22,8 +22,9 @@ typedef APTR DisplayInfoHandle;
 #define MONITOR_ID_MASK 0xFFFF1000UL
 
 // GetDisplayInfoData record kinds.
-enum : ULONG { DTAG_DISP = 0x80000000UL, DTAG_DIMS = 0x80001000UL, DTAG_MNTR = 0x80002000UL, DTAG_NAME = 0x80003000UL };
+ZARN_ENUM(ULONG) { DTAG_DISP = 0x80000000UL, DTAG_DIMS = 0x80001000UL, DTAG_MNTR = 0x80002000UL, DTAG_NAME = 0x80003000UL };
 
+typedef struct QueryHeader QueryHeader;
 struct QueryHeader {
     ULONG StructID;
     ULONG DisplayID;
@@ -31,6 +32,7 @@ struct QueryHeader {
     ULONG Length;          // in double longwords
 };
 
+typedef struct DisplayInfo DisplayInfo;
 struct DisplayInfo {
     QueryHeader Header;
     UWORD NotAvailable;
@@ -49,7 +51,7 @@ struct DisplayInfo {
 };
 
 // DisplayInfo.PropertyFlags.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     DIPF_IS_LACE = 0x00000001,
     DIPF_IS_DUALPF = 0x00000002,
     DIPF_IS_PF2PRI = 0x00000004,
@@ -66,6 +68,7 @@ enum : ULONG {
     DIPF_IS_FOREIGN = 0x80000000,
 };
 
+typedef struct DimensionInfo DimensionInfo;
 struct DimensionInfo {
     QueryHeader Header;
     UWORD MaxDepth;
@@ -82,6 +85,7 @@ struct DimensionInfo {
     ULONG reserved[2];
 };
 
+typedef struct MonitorInfo MonitorInfo;
 struct MonitorInfo {
     QueryHeader Header;
     APTR Mspc;
@@ -100,6 +104,7 @@ struct MonitorInfo {
 };
 
 #define DISPLAYNAMELEN 32
+typedef struct NameInfo NameInfo;
 struct NameInfo {
     QueryHeader Header;
     UBYTE Name[DISPLAYNAMELEN];
@@ -107,4 +112,4 @@ struct NameInfo {
 };
 
 // QueryOverscan kinds.
-enum : LONG { OSCAN_TEXT = 1, OSCAN_STANDARD = 2, OSCAN_MAX = 3, OSCAN_VIDEO = 4 };
+ZARN_ENUM(LONG) { OSCAN_TEXT = 1, OSCAN_STANDARD = 2, OSCAN_MAX = 3, OSCAN_VIDEO = 4 };

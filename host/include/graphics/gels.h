@@ -2,10 +2,11 @@
 #pragma once
 #include "graphics/rastport.h"
 
-struct Bob;
-struct AnimComp;
-struct DBufPacket;
+typedef struct Bob Bob;
+typedef struct AnimComp AnimComp;
+typedef struct DBufPacket DBufPacket;
 
+typedef struct VSprite VSprite;
 struct VSprite {
     VSprite* NextVSprite;
     VSprite* PrevVSprite;
@@ -30,7 +31,7 @@ struct VSprite {
 };
 
 // VSprite.Flags.
-enum : WORD {
+ZARN_ENUM(WORD) {
     VSPRITE = 0x0001,
     SAVEBACK = 0x0002,
     OVERLAY = 0x0004,
@@ -41,6 +42,7 @@ enum : WORD {
     VSOVERFLOW = 0x0800,
 };
 
+typedef struct Bob Bob;
 struct Bob {
     WORD Flags;
     WORD* SaveBuffer;      // background under the bob (SAVEBACK)
@@ -54,7 +56,7 @@ struct Bob {
 };
 
 // Bob.Flags.
-enum : WORD {
+ZARN_ENUM(WORD) {
     SAVEBOB = 0x0001,
     BOBISCOMP = 0x0002,
     BWAITING = 0x0100,
@@ -65,16 +67,19 @@ enum : WORD {
     OUTSTEP = 0x2000,
 };
 
+typedef struct DBufPacket DBufPacket;
 struct DBufPacket {
     WORD BufY, BufX;
     VSprite* BufPath;
     WORD* BufBuffer;
 };
 
+typedef struct collTable collTable;
 struct collTable {
     APTR collPtrs[16];
 };
 
+typedef struct GelsInfo GelsInfo;
 struct GelsInfo {
     BYTE sprRsrvd;
     UBYTE Flags;

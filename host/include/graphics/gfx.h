@@ -4,15 +4,18 @@
 
 typedef UBYTE* PLANEPTR;
 
+typedef struct Point Point;
 struct Point {
     WORD x, y;
 };
 typedef Point tPoint;
 
+typedef struct Rectangle Rectangle;
 struct Rectangle {
     WORD MinX, MinY, MaxX, MaxY;
 };
 
+typedef struct Rect32 Rect32;
 struct Rect32 {
     LONG MinX, MinY, MaxX, MaxY;
 };
@@ -21,6 +24,7 @@ struct Rect32 {
 // Bitmaps made by AllocBitMap may be of the host's true-colour kind (BMF_HOST_TRUECOLOR in Flags);
 // their pixels are not in Planes[] and only graphics and cybergraphics calls reach them. Such a
 // BitMap may be copied by value (a screen's embedded BitMap): the copy draws into the same pixels.
+typedef struct BitMap BitMap;
 struct BitMap {
     UWORD BytesPerRow;
     UWORD Rows;
@@ -31,7 +35,7 @@ struct BitMap {
 };
 
 // AllocBitMap flags.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     BMF_CLEAR = 1 << 0,
     BMF_DISPLAYABLE = 1 << 1,
     BMF_INTERLEAVED = 1 << 2,
@@ -44,7 +48,7 @@ enum : ULONG {
 #define BMF_HOST_TRUECOLOR 0x80
 
 // GetBitMapAttr attributes.
-enum : ULONG { BMA_HEIGHT = 0, BMA_DEPTH = 4, BMA_WIDTH = 8, BMA_FLAGS = 12 };
+ZARN_ENUM(ULONG) { BMA_HEIGHT = 0, BMA_DEPTH = 4, BMA_WIDTH = 8, BMA_FLAGS = 12 };
 
 #define RASSIZE(w, h) ((ULONG)(h) * ((((ULONG)(w) + 15) >> 3) & 0xFFFE))
 #define BITSET 0x8000

@@ -32,6 +32,8 @@ void InitTmpRas(TmpRas* tmpRas, PLANEPTR buffer, LONG size);
 #define HOST_TABLE "graphics/graphics.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // Rast ports and drawing.
 void InitRastPort(RastPort* rp);
 void SetAPen(RastPort* rp, ULONG pen);
@@ -166,3 +168,5 @@ void RemVSprite(VSprite* vs);
 void SortGList(RastPort* rp);
 void DrawGList(RastPort* rp, ViewPort* vp);
 void InitVPortSprite(ViewPort* vp);                   // host: nothing to set up
+
+ZARN_C_END

@@ -15,15 +15,15 @@ ULONG host_bitmap_rgb(const BitMap* bm, LONG x, LONG y, const ColorMap* cm);
 // Width in pixels (planar: BytesPerRow * 8, or the width asked of AllocBitMap).
 ULONG host_bitmap_width(const BitMap* bm);
 
-// Fonts: graphics has "topaz.font" 8 and 9 (fixed) in memory; diskfont adds "sans.font" 11
-// (proportional) and "topaz.font" 11 when asked for them and no file gives them;
-// tests may add their own with AddFont. The diskfont fonts folder on the host DOS (FONTS:) is read
-// by OpenDiskFont.
+// Fonts: graphics has "topaz.font" 8 and 9 (fixed) in memory; OpenDiskFont reads the others from
+// the fonts folder of the host DOS (FONTS:), in the platform's formats (diskfont/diskfont.h);
+// tests may add their own with AddFont.
 // Make a font of any cell size from the topaz glyphs (scaled), add it to the public font list and
 // return it; it lives until the process ends.
 TextFont* host_add_scaled_font(CONST_STRPTR name, UWORD xsize, UWORD ysize, bool proportional);
-// Write a font as the file OpenDiskFont reads (a DOS path such as "FONTS:big/16"). False on failure.
-bool host_diskfont_save(CONST_STRPTR path, const TextFont* font);
+// Write a font as OpenDiskFont reads it: given "FONTS:big.font", the font file FONTS:big/16 and
+// its entry in the contents file FONTS:big.font (kept with the other sizes). False on failure.
+bool host_diskfont_save(CONST_STRPTR contentsPath, const TextFont* font);
 
 // Layer lock counters (nesting of LockLayerInfo, LockLayers and LockLayer) for leak checks.
 LONG host_layerinfo_lock_count(const Layer_Info* li);

@@ -2,6 +2,7 @@
 #pragma once
 #include "graphics/clip.h"
 
+typedef struct Layer_Info Layer_Info;
 struct Layer_Info {
     Layer* top_layer;      // front-most layer; follow ->back for the others
     Layer* check_lp;
@@ -25,13 +26,14 @@ struct Layer_Info {
 };
 
 // Layer_Info.Flags.
-enum : UWORD { NEWLAYERINFO_CALLED = 1 };
+ZARN_ENUM(UWORD) { NEWLAYERINFO_CALLED = 1 };
 
 // Back-fill hook values for layers.
 #define LAYERS_BACKFILL ((Hook*)0)
 #define LAYERS_NOBACKFILL ((Hook*)1)
 
 // The message a back-fill hook gets (object: the RastPort to draw into, with Layer NULL).
+typedef struct BackFillMessage BackFillMessage;
 struct BackFillMessage {
     struct Layer* Layer;
     Rectangle Bounds;      // screen coordinates of the area to fill
@@ -40,7 +42,7 @@ struct BackFillMessage {
 };
 
 // layers.library: direct C++ functions, and its jump table (layers/layers.def).
-struct RastPort;
+typedef struct RastPort RastPort;
 #define HOST_TABLE "layers/layers.def"
 #include "exec/host_offsets.h"
 

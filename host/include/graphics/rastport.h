@@ -2,9 +2,10 @@
 #pragma once
 #include "graphics/gfx.h"
 
-struct Layer;
-struct TextFont;
-struct GelsInfo;
+typedef struct Layer Layer;
+typedef struct TextFont TextFont;
+typedef struct GelsInfo GelsInfo;
+typedef struct AreaInfo AreaInfo;
 struct AreaInfo {
     WORD* VctrTbl;
     WORD* VctrPtr;
@@ -15,6 +16,7 @@ struct AreaInfo {
     WORD FirstX, FirstY;
 };
 
+typedef struct TmpRas TmpRas;
 struct TmpRas {
     BYTE* RasPtr;
     LONG Size;
@@ -22,6 +24,7 @@ struct TmpRas {
 
 // A rast port is a plain record: copying it by value gives a second port drawing into the same
 // bitmap and layer with its own pens, modes and position.
+typedef struct RastPort RastPort;
 struct RastPort {
     struct Layer* Layer;
     struct BitMap* BitMap;
@@ -57,7 +60,7 @@ struct RastPort {
 };
 
 // Draw modes.
-enum : UBYTE { JAM1 = 0, JAM2 = 1, COMPLEMENT = 2, INVERSVID = 4 };
+ZARN_ENUM(UBYTE) { JAM1 = 0, JAM2 = 1, COMPLEMENT = 2, INVERSVID = 4 };
 
 // SetRPAttrsA / GetRPAttrsA tags.
 #define RPTAG_Font 0x80000000UL
@@ -70,4 +73,4 @@ enum : UBYTE { JAM1 = 0, JAM2 = 1, COMPLEMENT = 2, INVERSVID = 4 };
 #define RPTAG_DrawBounds 0x80000008UL
 
 // RastPort.Flags.
-enum : UWORD { FRST_DOT = 0x01, ONE_DOT = 0x02, DBUFFER = 0x04, AREAOUTLINE = 0x08, NOCROSSFILL = 0x20 };
+ZARN_ENUM(UWORD) { FRST_DOT = 0x01, ONE_DOT = 0x02, DBUFFER = 0x04, AREAOUTLINE = 0x08, NOCROSSFILL = 0x20 };

@@ -3,6 +3,7 @@
 #include "exec/ports.h"
 #include "graphics/gfx.h"
 
+typedef struct TextAttr TextAttr;
 struct TextAttr {
     STRPTR ta_Name;
     UWORD ta_YSize;
@@ -10,6 +11,7 @@ struct TextAttr {
     UBYTE ta_Flags;
 };
 
+typedef struct TTextAttr TTextAttr;
 struct TTextAttr {
     STRPTR tta_Name;
     UWORD tta_YSize;
@@ -19,7 +21,7 @@ struct TTextAttr {
 };
 
 // Styles (ta_Style, tf_Style, SetSoftStyle).
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     FS_NORMAL = 0,
     FSF_UNDERLINED = 1 << 0,
     FSF_BOLD = 1 << 1,
@@ -28,10 +30,10 @@ enum : UBYTE {
     FSF_COLORFONT = 1 << 6,
     FSF_TAGGED = 1 << 7,
 };
-enum : UBYTE { FSB_UNDERLINED = 0, FSB_BOLD = 1, FSB_ITALIC = 2, FSB_EXTENDED = 3 };
+ZARN_ENUM(UBYTE) { FSB_UNDERLINED = 0, FSB_BOLD = 1, FSB_ITALIC = 2, FSB_EXTENDED = 3 };
 
 // Font flags (ta_Flags, tf_Flags).
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     FPF_ROMFONT = 1 << 0,
     FPF_DISKFONT = 1 << 1,
     FPF_REVPATH = 1 << 2,
@@ -44,6 +46,7 @@ enum : UBYTE {
 
 // A bitmap font. tf_CharData is one bit plane tf_Modulo bytes wide and tf_YSize rows high; each
 // glyph's bits start at the offset tf_CharLoc gives (two words per character: bit offset, width).
+typedef struct TextFont TextFont;
 struct TextFont {
     Message tf_Message;    // tf_Message.mn_Node.ln_Name is the font name
     UWORD tf_YSize;
@@ -63,7 +66,7 @@ struct TextFont {
 };
 #define tf_Name tf_Message.mn_Node.ln_Name
 
-struct RastPort;
+typedef struct RastPort RastPort;
 // The record and the call share their name. In C++ a function of that name would hide the record
 // (so `TextExtent te;` would not compile); here the call is a constructor instead: the statement
 // `TextExtent(rp, string, count, &te);` measures into te, and `TextExtent te;` declares one.
@@ -72,8 +75,11 @@ struct TextExtent {
     UWORD te_Height;
     Rectangle te_Extent;   // ink box relative to the start point on the baseline
 
+#ifdef __cplusplus
     TextExtent() = default;
     TextExtent(RastPort* rp, CONST_STRPTR string, LONG count, TextExtent* extent);
+#endif
 };
 
-struct TextFontExtension;
+
+typedef struct TextFontExtension TextFontExtension;

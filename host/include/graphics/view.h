@@ -3,13 +3,15 @@
 #include "graphics/gfx.h"
 #include "graphics/displayinfo.h"
 
-struct ColorMap;
+typedef struct ColorMap ColorMap;
+typedef struct RasInfo RasInfo;
 struct RasInfo {
     struct RasInfo* Next;
     struct BitMap* BitMap;
     WORD RxOffset, RyOffset;
 };
 
+typedef struct ViewPort ViewPort;
 struct ViewPort {
     struct ViewPort* Next;
     struct ColorMap* ColorMap;
@@ -25,6 +27,7 @@ struct ViewPort {
     struct RasInfo* RasInfo;
 };
 
+typedef struct View View;
 struct View {
     struct ViewPort* ViewPort;
     APTR LOFCprList;
@@ -34,7 +37,7 @@ struct View {
 };
 
 // ViewPort.Modes.
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     GENLOCK_VIDEO = 0x0002,
     LACE = 0x0004,
     DOUBLESCAN = 0x0008,
@@ -51,10 +54,11 @@ enum : UWORD {
 };
 
 // Per-pen state of the host colour map (shared pens).
-enum : UBYTE { PEN_FREE = 0, PEN_SHARED = 1, PEN_EXCLUSIVE = 2 };
+ZARN_ENUM(UBYTE) { PEN_FREE = 0, PEN_SHARED = 1, PEN_EXCLUSIVE = 2 };
 
 // A colour map: 32-bit red, green and blue per pen (the platform keeps only the top bits it can
 // show; this host keeps all 32), and the pen-sharing state.
+typedef struct ColorMap ColorMap;
 struct ColorMap {
     UBYTE Flags;
     UBYTE Type;
@@ -71,14 +75,14 @@ struct ColorMap {
 };
 
 // ColorMap.Type.
-enum : UBYTE { COLORMAP_TYPE_V1_2 = 0, COLORMAP_TYPE_V36 = 1, COLORMAP_TYPE_V39 = 2 };
+ZARN_ENUM(UBYTE) { COLORMAP_TYPE_V1_2 = 0, COLORMAP_TYPE_V36 = 1, COLORMAP_TYPE_V39 = 2 };
 
 // ObtainBestPenA tags and precisions.
 #define OBP_Precision 0x84000000UL
 #define OBP_FailIfBad 0x84000001UL
-enum : LONG { PRECISION_EXACT = -1, PRECISION_IMAGE = 0, PRECISION_ICON = 16, PRECISION_GUI = 32 };
+ZARN_ENUM(LONG) { PRECISION_EXACT = -1, PRECISION_IMAGE = 0, PRECISION_ICON = 16, PRECISION_GUI = 32 };
 
 // ObtainPen flags.
-enum : ULONG { PEN_EXCLUSIVE_FLAG = 1 << 0, PEN_NO_SETCOLOR = 1 << 1 };
+ZARN_ENUM(ULONG) { PEN_EXCLUSIVE_FLAG = 1 << 0, PEN_NO_SETCOLOR = 1 << 1 };
 #define PENF_EXCLUSIVE PEN_EXCLUSIVE_FLAG
 #define PENF_NO_SETCOLOR PEN_NO_SETCOLOR

@@ -1,6 +1,9 @@
 // Starting the whole host platform: exec, then every host library "on disk" (defined, not yet
 // loaded; each is made on its first OpenLibrary or OpenDevice).
 #pragma once
+#include "exec/types.h"
+
+ZARN_C_BEGIN
 
 void host_platform_start();
 void host_platform_stop();
@@ -26,3 +29,5 @@ void host_timer_register();
 void host_console_register();
 void host_clipboard_register();
 void host_blockdev_register();
+
+ZARN_C_END

@@ -9,8 +9,13 @@ typedef const char* ClassID;
 
 // Message fields that a caller may pass as a list of words (DoMethod) are word-aligned, so a
 // message built from an IPTR array and a message built as a record agree.
+#ifdef __cplusplus
 #define STACKED alignas(IPTR)
+#else
+#define STACKED _Alignas(IPTR)
+#endif
 
+typedef struct _Msg _Msg;
 struct _Msg {
     STACKED ULONG MethodID;
 };
@@ -33,7 +38,7 @@ typedef _Msg* Msg;
 #define ITEXTICLASS "itexticlass"
 #define POINTERCLASS "pointerclass"
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     OM_Dummy = 0x100,
     OM_NEW = 0x101,
     OM_DISPOSE = 0x102,
@@ -47,10 +52,11 @@ enum : ULONG {
     OM_REMMEMBER = 0x10A,
 };
 
-struct GadgetInfo;
-struct List;
+typedef struct GadgetInfo GadgetInfo;
+typedef struct List List;
 
 // OM_NEW, OM_SET
+typedef struct opSet opSet;
 struct opSet {
     STACKED ULONG MethodID;
     TagItem* ops_AttrList;
@@ -58,15 +64,17 @@ struct opSet {
 };
 
 // OM_NOTIFY, OM_UPDATE
+typedef struct opUpdate opUpdate;
 struct opUpdate {
     STACKED ULONG MethodID;
     TagItem* opu_AttrList;
     GadgetInfo* opu_GInfo;
     STACKED ULONG opu_Flags;  // OPUF_
 };
-enum : ULONG { OPUF_INTERIM = 1 << 0 };
+ZARN_ENUM(ULONG) { OPUF_INTERIM = 1 << 0 };
 
 // OM_GET
+typedef struct opGet opGet;
 struct opGet {
     STACKED ULONG MethodID;
     STACKED ULONG opg_AttrID;
@@ -74,12 +82,14 @@ struct opGet {
 };
 
 // OM_ADDTAIL
+typedef struct opAddTail opAddTail;
 struct opAddTail {
     STACKED ULONG MethodID;
     List* opat_List;
 };
 
 // OM_ADDMEMBER, OM_REMMEMBER
+typedef struct opMember opMember;
 struct opMember {
     STACKED ULONG MethodID;
     Object* opam_Object;

@@ -12,15 +12,16 @@
 #include "graphics/clip.h"
 #include "graphics/layers.h"
 
-struct Window;
-struct Screen;
-struct Requester;
-struct Menu;
-struct MenuItem;
-struct Gadget;
-struct DrawInfo;
+typedef struct Window Window;
+typedef struct Screen Screen;
+typedef struct Requester Requester;
+typedef struct Menu Menu;
+typedef struct MenuItem MenuItem;
+typedef struct Gadget Gadget;
+typedef struct DrawInfo DrawInfo;
 
 // A box with origin and size.
+typedef struct IBox IBox;
 struct IBox {
     WORD Left;
     WORD Top;
@@ -30,6 +31,7 @@ struct IBox {
 
 // ---------------------------------------------------------------- texts, borders, images
 
+typedef struct IntuiText IntuiText;
 struct IntuiText {
     UBYTE FrontPen;
     UBYTE BackPen;
@@ -41,6 +43,7 @@ struct IntuiText {
     IntuiText* NextText;
 };
 
+typedef struct Border Border;
 struct Border {
     WORD LeftEdge;
     WORD TopEdge;
@@ -53,6 +56,7 @@ struct Border {
 };
 
 // A plain planar image; a BOOPSI image object starts with this record too (Depth CUSTOMIMAGEDEPTH).
+typedef struct Image Image;
 struct Image {
     WORD LeftEdge;
     WORD TopEdge;
@@ -68,6 +72,7 @@ struct Image {
 
 // ---------------------------------------------------------------- gadgets
 
+typedef struct Gadget Gadget;
 struct Gadget {
     Gadget* NextGadget;
     WORD LeftEdge;
@@ -86,6 +91,7 @@ struct Gadget {
     APTR UserData;
 };
 
+typedef struct ExtGadget ExtGadget;
 struct ExtGadget {
     Gadget eg;
     ULONG MoreFlags;
@@ -96,7 +102,7 @@ struct ExtGadget {
 };
 #define ExtGadget_Base(eg) (&(eg)->eg)
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     GFLG_GADGHIGHBITS = 0x0003,
     GFLG_GADGHCOMP = 0x0000,
     GFLG_GADGHBOX = 0x0001,
@@ -120,7 +126,7 @@ enum : UWORD {
     GFLG_EXTENDED = 0x8000,
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     GACT_RELVERIFY = 0x0001,
     GACT_IMMEDIATE = 0x0002,
     GACT_ENDGADGET = 0x0004,
@@ -141,7 +147,7 @@ enum : UWORD {
     GACT_BORDERSNIFF = 0x8000,
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     GTYP_GADGETTYPE = 0xFC00,
     GTYP_SYSGADGET = 0x8000,
     GTYP_SCRGADGET = 0x4000,
@@ -169,6 +175,7 @@ enum : UWORD {
 };
 
 // Proportional gadgets.
+typedef struct PropInfo PropInfo;
 struct PropInfo {
     UWORD Flags;
     UWORD HorizPot;
@@ -182,7 +189,7 @@ struct PropInfo {
     UWORD LeftBorder;
     UWORD TopBorder;
 };
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     AUTOKNOB = 0x0001,
     FREEHORIZ = 0x0002,
     FREEVERT = 0x0004,
@@ -196,6 +203,7 @@ enum : UWORD {
 #define MAXPOT 0xFFFF
 
 // String gadgets.
+typedef struct StringExtend StringExtend;
 struct StringExtend {
     TextFont* Font;
     UBYTE Pens[2];         // text and background pens while inactive
@@ -206,6 +214,7 @@ struct StringExtend {
     ULONG Reserved[4];
 };
 
+typedef struct StringInfo StringInfo;
 struct StringInfo {
     STRPTR Buffer;         // MaxChars bytes, NUL-terminated
     STRPTR UndoBuffer;     // MaxChars bytes, or NULL
@@ -224,6 +233,7 @@ struct StringInfo {
 
 // ---------------------------------------------------------------- requesters
 
+typedef struct Requester Requester;
 struct Requester {
     Requester* OlderRequest;
     WORD LeftEdge;
@@ -244,7 +254,7 @@ struct Requester {
     Image* ReqImage;
     UBYTE ReqPad2[32];
 };
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     POINTREL = 0x0001,
     PREDRAWN = 0x0002,
     NOISYREQ = 0x0004,
@@ -259,6 +269,7 @@ enum : UWORD {
 
 // ---------------------------------------------------------------- menus
 
+typedef struct MenuItem MenuItem;
 struct MenuItem {
     MenuItem* NextItem;
     WORD LeftEdge;         // relative to the menu's item box
@@ -274,6 +285,7 @@ struct MenuItem {
     UWORD NextSelect;      // menu number of the next item picked in the same menu session
 };
 
+typedef struct Menu Menu;
 struct Menu {
     Menu* NextMenu;
     WORD LeftEdge;
@@ -286,7 +298,7 @@ struct Menu {
     WORD JazzX, JazzY, BeatX, BeatY;
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     MENUENABLED = 0x0001,
     MIDRAWN = 0x0100,
     CHECKIT = 0x0001,
@@ -323,6 +335,7 @@ enum : UWORD {
 
 // ---------------------------------------------------------------- messages
 
+typedef struct IntuiMessage IntuiMessage;
 struct IntuiMessage {
     Message ExecMessage;
     ULONG Class;           // IDCMP_
@@ -337,6 +350,7 @@ struct IntuiMessage {
     IntuiMessage* SpecialLink;
 };
 
+typedef struct TabletData TabletData;
 struct TabletData {
     UWORD td_XFraction, td_YFraction;
     ULONG td_TabletX, td_TabletY;
@@ -344,12 +358,13 @@ struct TabletData {
     TagItem* td_TagList;
 };
 
+typedef struct ExtIntuiMessage ExtIntuiMessage;
 struct ExtIntuiMessage {
     IntuiMessage eim_IntuiMessage;
     TabletData* eim_TabletData;
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     IDCMP_SIZEVERIFY = 0x00000001,
     IDCMP_NEWSIZE = 0x00000002,
     IDCMP_REFRESHWINDOW = 0x00000004,
@@ -381,7 +396,7 @@ enum : ULONG {
 };
 
 // Codes of some messages.
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     MENUHOT = 0x0001,
     MENUCANCEL = 0x0002,
     MENUWAITING = 0x0003,
@@ -402,6 +417,7 @@ enum : UWORD {
 
 // ---------------------------------------------------------------- windows
 
+typedef struct NewWindow NewWindow;
 struct NewWindow {
     WORD LeftEdge;
     WORD TopEdge;
@@ -423,11 +439,13 @@ struct NewWindow {
     UWORD Type;            // WBENCHSCREEN, PUBLICSCREEN or CUSTOMSCREEN
 };
 
+typedef struct ExtNewWindow ExtNewWindow;
 struct ExtNewWindow {
     NewWindow nw;
     TagItem* Extension;    // with WFLG_NW_EXTENDED
 };
 
+typedef struct Window Window;
 struct Window {
     Window* NextWindow;
     WORD LeftEdge;
@@ -480,7 +498,7 @@ struct Window {
     ULONG MoreFlags;
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     WFLG_SIZEGADGET = 0x00000001,
     WFLG_DRAGBAR = 0x00000002,
     WFLG_DEPTHGADGET = 0x00000004,
@@ -513,7 +531,7 @@ enum : ULONG {
 };
 #define SUPER_UNUSED 0xFCFC0000
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     WA_Dummy = TAG_USER + 99,
     WA_Left = WA_Dummy + 1,
     WA_Top,
@@ -575,6 +593,7 @@ enum : ULONG {
 
 // ---------------------------------------------------------------- system requesters
 
+typedef struct EasyStruct EasyStruct;
 struct EasyStruct {
     ULONG es_StructSize;
     ULONG es_Flags;
@@ -585,6 +604,7 @@ struct EasyStruct {
 
 // ---------------------------------------------------------------- drawing information
 
+typedef struct DrawInfo DrawInfo;
 struct DrawInfo {
     UWORD dri_Version;
     UWORD dri_NumPens;
@@ -600,10 +620,10 @@ struct DrawInfo {
     Image* dri_AmigaKey;
     ULONG dri_Reserved[5];
 };
-enum : ULONG { DRIF_NEWLOOK = 0x00000001 };
+ZARN_ENUM(ULONG) { DRIF_NEWLOOK = 0x00000001 };
 #define DRI_VERSION 2
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     DETAILPEN = 0,
     BLOCKPEN = 1,
     TEXTPEN = 2,

@@ -2,6 +2,7 @@
 #pragma once
 #include "intuition/intuition.h"
 
+typedef struct Screen Screen;
 struct Screen {
     Screen* NextScreen;
     Window* FirstWindow;
@@ -37,7 +38,7 @@ struct Screen {
     UBYTE* UserData;
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     SCREENTYPE = 0x000F,
     WBENCHSCREEN = 0x0001,
     PUBLICSCREEN = 0x0002,
@@ -55,6 +56,7 @@ enum : UWORD {
 #define STDSCREENHEIGHT (-1)
 #define STDSCREENWIDTH (-1)
 
+typedef struct NewScreen NewScreen;
 struct NewScreen {
     WORD LeftEdge;
     WORD TopEdge;
@@ -71,12 +73,14 @@ struct NewScreen {
     struct BitMap* CustomBitMap;
 };
 
+typedef struct ExtNewScreen ExtNewScreen;
 struct ExtNewScreen {
     NewScreen ns;
     TagItem* Extension;
 };
 
 // A node of the public screen list.
+typedef struct PubScreenNode PubScreenNode;
 struct PubScreenNode {
     Node psn_Node;         // ln_Name is the public name
     Screen* psn_Screen;
@@ -86,10 +90,10 @@ struct PubScreenNode {
     Task* psn_SigTask;
     UBYTE psn_SigBit;
 };
-enum : UWORD { PSNF_PRIVATE = 0x0001 };
+ZARN_ENUM(UWORD) { PSNF_PRIVATE = 0x0001 };
 #define MAXPUBSCREENNAME 139
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SA_Dummy = TAG_USER + 32,
     SA_Left = SA_Dummy + 1,
     SA_Top,
@@ -135,7 +139,7 @@ enum : ULONG {
 };
 
 // SA_ErrorCode values.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     OSERR_NOMONITOR = 1,
     OSERR_NOCHIPS = 2,
     OSERR_NOMEM = 3,

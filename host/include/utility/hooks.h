@@ -1,9 +1,10 @@
 #pragma once
 #include "exec/nodes.h"
 
-struct Hook;
+typedef struct Hook Hook;
 typedef IPTR (*HOOKFUNC)(Hook* hook, APTR object, APTR message);
 
+typedef struct Hook Hook;
 struct Hook {
     MinNode h_MinNode;
     HOOKFUNC h_Entry;

@@ -1,12 +1,13 @@
 #pragma once
 #include "exec/types.h"
 
+typedef struct TagItem TagItem;
 struct TagItem {
     ULONG ti_Tag;
     IPTR ti_Data;
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     TAG_DONE = 0,
     TAG_END = 0,
     TAG_IGNORE = 1,
@@ -15,4 +16,4 @@ enum : ULONG {
     TAG_USER = 0x80000000u,
 };
 
-enum : ULONG { TAGFILTER_AND = 0, TAGFILTER_NOT = 1 };
+ZARN_ENUM(ULONG) { TAGFILTER_AND = 0, TAGFILTER_NOT = 1 };

@@ -20,4 +20,8 @@ ULONG SMult32(LONG a, LONG b);
 #define HOST_TABLE "utility/utility.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 void host_utility_register();
+
+ZARN_C_END

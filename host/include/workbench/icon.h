@@ -8,12 +8,13 @@
 #include "intuition/intuition.h"
 #include "utility/tagitem.h"
 
-enum : UWORD { WB_DISKMAGIC = 0xE310, WB_DISKVERSION = 1, WB_DISKREVISION = 1 };
-enum : ULONG { WB_DISKREVISIONMASK = 0xFF };
-enum : UBYTE { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 5, WBDEVICE = 6, WBKICK = 7, WBAPPICON = 8 };
+ZARN_ENUM(UWORD) { WB_DISKMAGIC = 0xE310, WB_DISKVERSION = 1, WB_DISKREVISION = 1 };
+ZARN_ENUM(ULONG) { WB_DISKREVISIONMASK = 0xFF };
+ZARN_ENUM(UBYTE) { WBDISK = 1, WBDRAWER = 2, WBTOOL = 3, WBPROJECT = 4, WBGARBAGE = 5, WBDEVICE = 6, WBKICK = 7, WBAPPICON = 8 };
 #define NO_ICON_POSITION ((LONG)0x80000000)
 
 // A drawer's window and view; 62 bytes in the icon file (56, and 6 more from revision 1 on).
+typedef struct DrawerData DrawerData;
 struct DrawerData {
     NewWindow dd_NewWindow;
     LONG dd_CurrentX;
@@ -22,6 +23,7 @@ struct DrawerData {
     UWORD dd_ViewModes;
 };
 
+typedef struct DiskObject DiskObject;
 struct DiskObject {
     UWORD do_Magic;
     UWORD do_Version;
@@ -40,14 +42,14 @@ struct DiskObject {
 #include "exec/host_offsets.h"
 
 // Tags of GetIconTagList.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ICONGETA_GetDefaultType = 0x8000902Du,     // no name: the default icon of this type (WBDISK ... WBKICK)
     ICONGETA_FailIfUnavailable = 0x8000902Fu,  // a name without an icon gives NULL (TRUE), else the
                                                // default project icon (FALSE; TRUE when not given)
     ICONGETA_Screen = 0x80009045u,             // the icon is laid out for this screen
 };
 // Queries of IconControlA: each tag's data points at a ULONG that gets the answer (0 or 1).
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ICONCTRLA_HasColourImages = 0x8000902Au,   // the icon has colour images beside its planar ones:
                                                // colour-icon data in its file, or NewIcons images
     ICONCTRLA_HasNewIconImages = 0x8000904Fu,  // it has NewIcons images
@@ -74,6 +76,7 @@ BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* ta
 BOOL LayoutIconA(DiskObject* icon, struct Screen* screen, const TagItem* tags);
 // Version 44: an icon by name, or a default icon, as the tags above ask; freed with FreeDiskObject.
 DiskObject* GetIconTagList(CONST_STRPTR name, const TagItem* tags);
+#ifdef __cplusplus
 template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... words) {
     const IPTR v[] = {(IPTR)words..., 0, 0};
     TagItem tags[(sizeof...(A) + 2) / 2] = {};
@@ -83,6 +86,7 @@ template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... words) 
     }
     return GetIconTagList(name, tags);
 }
+#endif
 // Version 44: answers the queries of the tag list; the number of tags answered.
 ULONG IconControlA(DiskObject* icon, const TagItem* tags);
 

@@ -6,15 +6,17 @@
 #include "exec/ports.h"
 #include "utility/tagitem.h"
 
-struct Window;
-struct Screen;
-struct DiskObject;
+typedef struct Window Window;
+typedef struct Screen Screen;
+typedef struct DiskObject DiskObject;
 
+typedef struct WBArg WBArg;
 struct WBArg {
     BPTR wa_Lock;
     char* wa_Name;
 };
 
+typedef struct WBStartup WBStartup;
 struct WBStartup {
     Message sm_Message;    // replied to the launching program when the program ends
     MsgPort* sm_Process;   // the program's process port
@@ -24,6 +26,7 @@ struct WBStartup {
     WBArg* sm_ArgList;
 };
 
+typedef struct AppMessage AppMessage;
 struct AppMessage {
     Message am_Message;
     UWORD am_Type;         // AMTYPE_
@@ -40,12 +43,12 @@ struct AppMessage {
     ULONG am_Reserved[8];
 };
 
-enum : UWORD { AMTYPE_APPWINDOW = 7, AMTYPE_APPICON = 8, AMTYPE_APPMENUITEM = 9 };
+ZARN_ENUM(UWORD) { AMTYPE_APPWINDOW = 7, AMTYPE_APPICON = 8, AMTYPE_APPMENUITEM = 9 };
 
 // What the Add calls hand out; callers treat them as opaque.
-struct AppWindow;
-struct AppIcon;
-struct AppMenuItem;
+typedef struct AppWindow AppWindow;
+typedef struct AppIcon AppIcon;
+typedef struct AppMenuItem AppMenuItem;
 
 #define HOST_TABLE "workbench/workbench.def"
 #include "exec/host_offsets.h"

@@ -16,9 +16,9 @@ std::vector<ULONG> host_screenshot_pixels(const BitMap* bm, const ColorMap* cm, 
 bool host_screenshot_bitmap(const BitMap* bm, const ColorMap* cm, const char* hostPath);
 bool host_screenshot_rect(const BitMap* bm, const ColorMap* cm, LONG x, LONG y, LONG w, LONG h, const char* hostPath);
 
-// PNG coding. The encoder writes 8-bit RGB with uncompressed deflate blocks; the decoder reads
-// 8-bit grey, RGB, palette and RGBA pictures without interlace, compressed or not, with every
-// row filter. Decoding is bounded by the data: a malformed file gives false, never a crash.
+// PNG coding, by libpng. The encoder writes 8-bit RGB, compressed; the decoder reads any PNG
+// picture as 8-bit RGB (alpha composed onto black), at most 16384 pixels on a side. A malformed
+// file gives false, never a crash.
 std::vector<UBYTE> host_png_encode(const std::vector<ULONG>& pixels, ULONG width, ULONG height);
 bool host_png_decode(const std::vector<UBYTE>& png, std::vector<ULONG>& pixels, ULONG& width, ULONG& height);
 bool host_png_load(const char* hostPath, std::vector<ULONG>& pixels, ULONG& width, ULONG& height);
