@@ -9,6 +9,7 @@
 #include "core/conversions.h"
 #include "core/format.h"
 #include "core/libdata.h"
+#include "devices/timer.h"
 #include "exec/exec.h"
 #include "graphics/graphics.h"
 #include "graphics/text.h"
@@ -20,12 +21,15 @@
 #include "libraries/zarn5/classes.h"
 #include "libraries/zarn5/ipc.h"
 #include "libraries/zarn5/progress.h"
+#include "libraries/zarn5/timers.h"
 #include "utility/utility.h"
 
 namespace {
 
 constexpr ULONG kProgressStack = 6144;
 constexpr char kTaskName[] = "zarn_progressbar";
+// How often the process looks whether its opener still runs.
+constexpr ULONG kOwnerTickMicros = 100000;
 constexpr LONG kMsgSizeMeasure = 107, kMsgSizeFormat = 108, kMsgAbort = 109;
 constexpr LONG kMsgCountMeasure = 110, kMsgCountFormat = 111;
 constexpr ULONG kWindowFlags = WFLG_DRAGBAR | WFLG_DEPTHGADGET | WFLG_CLOSEGADGET | WFLG_RMBTRAP;
@@ -433,6 +437,20 @@ IPCMessage* commands(ProgressWindow* prog) {
     return quit;
 }
 
+// A task is alive while exec still lists it as ready or waiting.
+bool task_alive(Task* task) {
+    Forbid();
+    bool found = false;
+    for (List* list : {&SysBase->TaskReady, &SysBase->TaskWait}) {
+        for (Node* n = list->lh_Head; n->ln_Succ && !found; n = n->ln_Succ) found = (Node*)task == n;
+    }
+    Permit();
+    return found;
+}
+
+// Nobody is left to close the window once its opener has ended, so the process ends by itself.
+bool owner_gone(ProgressWindow* prog) { return prog->pw_OwnerTask && !task_alive(prog->pw_OwnerTask); }
+
 void progress_task() {
     IPTR word = 0;
     IPCData* ipc = L_IPC_ProcStartup(&word, nullptr);
@@ -440,20 +458,26 @@ void progress_task() {
     auto* prog = (ProgressWindow*)word;
     const bool hidden = (flags_of(prog).fetch_and(~(ULONG)ZPWF_StartHidden) & ZPWF_StartHidden) != 0;
     if (!hidden) progress_open(prog);
+    TimerHandle* tick = L_AllocTimer(UNIT_VBLANK, nullptr);
     IPCMessage* quit = nullptr;
     while (!quit) {
         window_messages(prog);
         quit = commands(prog);
-        if (quit) break;
+        if (quit || owner_gone(prog)) break;
         ULONG mask = 1UL << ipc->command_port->mp_SigBit;
         if (prog->pw_Window) mask |= 1UL << prog->pw_Window->UserPort->mp_SigBit;
+        if (tick) {
+            if (!L_TimerActive(tick) || L_CheckTimer(tick)) L_StartTimer(tick, 0, kOwnerTickMicros);
+            mask |= 1UL << tick->port->mp_SigBit;
+        }
         Wait(mask);
     }
+    L_FreeTimer(tick);
     // The window goes before the quit is answered, so a caller that closes its screen next
     // finds it gone; the record and the process go under Forbid, after the answer.
     progress_close(prog);
     Forbid();
-    L_IPC_Reply(quit);
+    if (quit) L_IPC_Reply(quit);
     L_IPC_Free(ipc);
     FreeVec(prog);
 }
@@ -471,6 +495,7 @@ extern "C" ProgressWindow* L_OpenProgressWindow(TagItem* tags) {
     read_open_tags(prog, tags);
     prog->pw_Lib = (Library*)zarnlibbase_global;
     prog->pw_ProgWidth = -1;
+    prog->pw_OwnerTask = FindTask(nullptr);
     std::strcpy(prog->pw_TaskName, kTaskName);
     if (!L_IPC_Launch(nullptr, &prog->pw_IPC, prog->pw_TaskName, (FUNCPTR)progress_task, kProgressStack, (IPTR)prog,
                       DOSBase)) {

@@ -306,6 +306,16 @@ TEST_F(Progress, DrivenFromAnotherTaskAbortedByItsButtonAndGoneWithItsOwner) {
     EXPECT_EQ(find_window("Owned", 0), nullptr);
 }
 
+TEST_F(Progress, AnOwnerThatEndsWithoutClosingTakesTheWindowWithIt) {
+    std::atomic<ProgressWindow*> opened{nullptr};
+    std::thread owner([&] { opened = open({{ZPW_Screen, (IPTR)screen}, {ZPW_Title, (IPTR) "Orphaned"}}); });
+    owner.join();
+    ASSERT_NE(opened.load(), nullptr);
+    // The process, its window and the record go by themselves; the fixture checks none is left.
+    EXPECT_TRUE(host_wait_tasks(tasks_before, 3000)) << "the progress process outlived its owner";
+    EXPECT_EQ(find_window("Orphaned", 0), nullptr);
+}
+
 TEST_F(Progress, EscapeAndTheCloseGadgetAbortToo) {
     ProgressWindow* p = open({{ZPW_Title, (IPTR) "Keys"}, {ZPW_Flags, ZPWF_Info}, {ZPW_Info, (IPTR) "x"}});
     ASSERT_NE(p, nullptr);

@@ -49,6 +49,7 @@ struct ProgressWindow {
     char pw_Information2[80];
     char pw_Information3[80];
     IBox pw_Coords[PROG_LAST + 1];
+    Task* pw_OwnerTask;         // the opener; the window goes when this task has ended
 };
 
 #define ZPWF_FileName 0x0001
