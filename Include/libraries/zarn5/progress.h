@@ -5,12 +5,8 @@
 #include "graphics/gfx.h"
 #include "intuition/intuition.h"
 #include "libraries/zarn5/layout.h"
+#include "libraries/zarn5/forward.h"
 #include "utility/tagitem.h"
-
-struct IPCData;
-struct Task;
-struct Hook;
-struct DrawInfo;
 
 enum {
     PROG_NAME = 0,

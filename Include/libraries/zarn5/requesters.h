@@ -2,10 +2,8 @@
 // requester, with their records, flags and tags.
 #pragma once
 #include "exec/types.h"
+#include "libraries/zarn5/forward.h"
 #include "utility/tagitem.h"
-
-struct TextFont;
-struct Att_List;
 
 // A simple requester's description. The fields are pointer-wide where they carry pointers.
 struct ZarnSimpleRequest {
