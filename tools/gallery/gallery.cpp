@@ -1,14 +1,18 @@
-// The gallery: a picture of each kind of window, gadget and image the library draws, in the flat
-// and the 3D look, drawn by the library's own code on the host platform, and a page that shows
+// The gallery: a picture of each kind of window, gadget, image, requester and pop-up menu the
+// library draws, in the flat and the 3D look, drawn by the library's own code on the host platform, and a page that shows
 // them:  zarn5_gallery docs   writes docs/gallery/<kind>-<look>.png and docs/gallery.md.
-// Adding a kind is one line in kKinds.
+// Adding a kind is one line in kKinds (with a drawing function where the layout does not make it).
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "dos/hostdos.h"
 #include "exec/exec.h"
@@ -16,14 +20,20 @@
 #include "intuition/intuition_protos.h"
 #include "libraries/gadtools.h"
 #include "libraries/zarn5.h"
+#include "graphics/displayinfo.h"
 #include "libraries/zarn5/install.h"
+#include "libraries/zarn5/popup.h"
+#include "libraries/zarn5/progress.h"
+#include "libraries/zarn5/requesters.h"
+#include "testkit/clock.h"
 #include "testkit/input.h"
 
 namespace {
 
 // One kind: a window of `columns` x `rows` characters with one object of the layout's kind (or,
 // for kind 0, the built-in images; ~0: none) `width` characters wide from row `top`, with its
-// tags, and the words beside its picture.
+// tags, and the words beside its picture. A kind with a `picture` function draws itself: it shows
+// its object, saves the picture to the path and ends the object, true when the picture was saved.
 struct Kind {
     const char* file;
     const char* title;
@@ -32,7 +42,147 @@ struct Kind {
     WORD columns, rows, width, top;
     TagItem* tags;
     const char* words;
+    bool (*picture)(const std::string& path) = nullptr;
 };
+
+char* text(const char* s) { return const_cast<char*>(s); }
+
+// The requester window of that title once its own task waits for input on it; NULL when none
+// came within five seconds.
+Window* wait_for_window(const char* title) {
+    for (int i = 0; i < 1000; ++i) {
+        Screen* screen = LockPubScreen(nullptr);
+        Window* found = nullptr;
+        Forbid();
+        for (Window* w = screen ? screen->FirstWindow : nullptr; w; w = w->NextWindow)
+            if (w->Title && std::strcmp(w->Title, title) == 0 && w->UserPort && w->UserPort->mp_SigTask &&
+                static_cast<Task*>(w->UserPort->mp_SigTask)->tc_State == TS_WAIT)
+                found = w;
+        Permit();
+        UnlockPubScreen(nullptr, screen);
+        if (found) return found;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return nullptr;
+}
+
+// A requester asked on a task of its own, pictured while it waits and then ended by a key.
+template <typename Ask>
+bool picture_requester(const char* title, const std::string& path, Ask ask, UWORD end_key) {
+    std::thread asker(ask);
+    Window* window = wait_for_window(title);
+    const bool saved = window && testkit_screenshot_window(window, path);
+    if (window) {
+        testkit_activate(window);
+        testkit_key(end_key);
+    }
+    asker.join();
+    return saved;
+}
+
+constexpr UWORD kEscape = 0x45;
+
+bool picture_simple_requester(const std::string& path) {
+    return picture_requester("Question", path, [] {
+        L_SimpleRequest(nullptr, text("Question"), text("Save|Skip|Cancel"),
+                        text("The file has changed.\nSave it before leaving?"), nullptr, nullptr, 0, 0);
+    }, kEscape);
+}
+
+bool picture_list_requester(const std::string& path) {
+    Att_List* list = L_Att_NewList(0);
+    if (!list) return false;
+    for (const char* name : {"Documents", "Pictures", "Music", "Projects"}) L_Att_NewNode(list, text(name), 0, 0);
+    const bool saved = picture_requester("Pick one", path, [list] {
+        L_SelectionList(list, nullptr, nullptr, text("Pick one"), 1, 0, nullptr, text("OK"), text("Cancel"), nullptr,
+                        nullptr);
+    }, kEscape);
+    L_Att_RemList(list, 0);
+    return saved;
+}
+
+bool picture_progress_window(const std::string& path) {
+    TagItem tags[] = {{ZPW_Title, (IPTR) "Copying"},
+                      {ZPW_Flags, ZPWF_FileName | ZPWF_FileSize | ZPWF_Info | ZPWF_Abort},
+                      {ZPW_FileName, (IPTR) "Pictures/harbour.iff"},
+                      {ZPW_FileSize, 40000},
+                      {ZPW_Info, (IPTR) "Copying to Backup:"},
+                      {TAG_END, 0}};
+    ProgressWindow* progress = L_OpenProgressWindow(tags);
+    if (!progress) return false;
+    TagItem done[] = {{ZPW_FileDone, 25000}, {TAG_END, 0}};
+    L_SetProgressWindow(progress, done);
+    testkit_input_idle();
+    const bool saved = progress->pw_Window && testkit_screenshot_window(progress->pw_Window, path);
+    L_CloseProgressWindow(progress);
+    return saved;
+}
+
+PopUpHandle* build_menu() {
+    PopUpHandle* h = L_PopUpNewHandle(0, nullptr, nullptr);
+    if (!h) return nullptr;
+    auto add = [h](const char* label, ULONG id, ULONG flags = 0) {
+        return L_PopUpNewItem(h, reinterpret_cast<IPTR>(label), id, flags | ZPIF_PlainText);
+    };
+    add("Open", 1);
+    add("Rename", 2);
+    L_PopUpSeparator(h);
+    PopUpItem* sort = add("Sort by", 3, ZPIF_SubMenu);
+    if (sort && L_PopUpItemSub(h, sort)) {
+        add("Name", 10, ZPIF_Checkable | ZPIF_Checked);
+        add("Size", 11, ZPIF_Checkable);
+        add("Date", 12, ZPIF_Disabled);
+        L_PopUpEndSub(h);
+    }
+    add("Delete", 4);
+    return h;
+}
+
+// The menu runs on the caller's task while the input task moves the pointer; each move needs a
+// moment to reach it.
+void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
+
+// The pop-up menu opened with the right button, its sub-menu opened by resting on "Sort by" and
+// the pointer on "Size"; the whole screen is pictured, then the menu is left without a choice.
+void picture_menu_on(Screen* screen, Window* window, const std::string& path, bool* saved) {
+    PopUpHandle* menu = build_menu();
+    if (!menu) return;
+    testkit_activate(window);
+    testkit_clock_virtual();
+    testkit_right_press(100, 60);
+    while (Message* m = GetMsg(window->UserPort)) ReplyMsg(m);
+    std::thread caller([&] { L_DoPopUpMenu(window, &menu->ph_Menu, nullptr, 0x69); });
+    pause();
+    testkit_mouse_move(120, 84);
+    pause();
+    for (int tick = 0; tick < 11; ++tick) {
+        testkit_clock_advance_micros(20000);
+        pause();
+    }
+    testkit_mouse_move(170, 96);
+    pause();
+    *saved = testkit_screenshot_screen(screen, path);
+    testkit_right_release(20, 190);
+    caller.join();
+    testkit_clock_real();
+    L_PopUpFreeHandle(menu);
+}
+
+bool picture_popup_menu(const std::string& path) {
+    Screen* screen = OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 3, SA_DisplayID, HIRES_KEY,
+                                    SA_Title, "Pop-up menu", TAG_DONE);
+    if (!screen) return false;
+    bool saved = false;
+    Window* window = OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 10, WA_Top, 14, WA_Width, 290,
+                                    WA_Height, 170, WA_Title, "Files", WA_IDCMP, IDCMP_MOUSEBUTTONS,
+                                    WA_Activate, TRUE, TAG_DONE);
+    if (window) {
+        picture_menu_on(screen, window, path, &saved);
+        CloseWindow(window);
+    }
+    CloseScreen(screen);
+    return saved;
+}
 
 WORD pen_table[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 TagItem pen_tags[] = {{GTPA_NumColors, 8}, {GTPA_ColorTable, (IPTR)pen_table}, {TAG_DONE, 0}};
@@ -50,6 +200,10 @@ const Kind kKinds[] = {
     {"listview", "List view", ZK_ListView, nullptr, 20, 5, 20, 0, nullptr, "The library's list view."},
     {"frame", "Frame", ZK_Frame, "Frame", 20, 4, 20, 1, nullptr, "A frame with its title."},
     {"glyph", "Glyph", ZK_Glyph, nullptr, 12, 1, 3, 0, nullptr, "A glyph gadget."},
+    {"simplerequester", "Simple requester", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A question with its answers as buttons.", picture_simple_requester},
+    {"listrequester", "List requester", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A list to pick one entry from.", picture_list_requester},
+    {"progress", "Progress window", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A progress window with its file, the part of it done, information and Abort.", picture_progress_window},
+    {"popup", "Pop-up menu", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A pop-up menu with a separator, an open sub-menu, check marks and a disabled item.", picture_popup_menu},
 };
 
 void draw_images(Window* window) {
@@ -64,6 +218,10 @@ void draw_images(Window* window) {
     FreeScreenDrawInfo(window->WScreen, dri);
 }
 
+// The window of one kind drawn by the layout, or the kind's own drawing; its picture saved to
+// `path`, false when it could not be made.
+bool picture_kind(const Kind& kind, const std::string& path);
+
 // The window of one kind, drawn; NULL when it could not be made.
 Window* draw_kind(const Kind& kind, ObjectList** objects, Att_List** items) {
     static ConfigWindow dims;
@@ -76,8 +234,8 @@ Window* draw_kind(const Kind& kind, ObjectList** objects, Att_List** items) {
     if (kind.gadgetKind == 0) draw_images(window);
     if (kind.gadgetKind == 0 || kind.gadgetKind == ~0u) return window;
     ObjectDef defs[] = {
-        {ZOT_Gadget, kind.gadgetKind, {0, kind.top, kind.width, (WORD)(kind.rows - kind.top)}, {4, 4, 0, 4},
-         (IPTR)kind.label, kind.label ? ZOF_LiteralText : 0, 1, kind.tags},
+        {ZOT_Gadget, (UBYTE)kind.gadgetKind, {0, kind.top, kind.width, (WORD)(kind.rows - kind.top)}, {4, 4, 0, 4},
+         (IPTR)kind.label, kind.label ? (ULONG)ZOF_LiteralText : 0u, 1, kind.tags},
         {ZOT_End, 0, {}, {}, 0, 0, 0, nullptr},
     };
     *objects = L_AddObjectList(window, defs);
@@ -90,6 +248,17 @@ Window* draw_kind(const Kind& kind, ObjectList** objects, Att_List** items) {
     if (kind.gadgetKind == TEXT_KIND && *objects) L_SetGadgetValue(*objects, 1, (IPTR) "read-only text");
     testkit_input_idle();
     return window;
+}
+
+bool picture_kind(const Kind& kind, const std::string& path) {
+    if (kind.picture) return kind.picture(path);
+    ObjectList* objects = nullptr;
+    Att_List* items = nullptr;
+    Window* window = draw_kind(kind, &objects, &items);
+    const bool saved = window && testkit_screenshot_window(window, path);
+    if (window) L_CloseConfigWindow(window);
+    L_Att_RemList(items, 0);
+    return saved;
 }
 
 }  // namespace
@@ -121,18 +290,13 @@ int main(int argc, char** argv) {
         page << "| **" << kind.title << "**<br>" << kind.words << " |";
         for (int look = 0; look < 2; ++look) {
             L_SetLibraryFlags(look ? LIBDF_3DLOOK : 0, LIBDF_3DLOOK);
-            ObjectList* objects = nullptr;
-            Att_List* items = nullptr;
-            Window* window = draw_kind(kind, &objects, &items);
             const std::string file = std::string(kind.file) + (look ? "-3d" : "-flat") + ".png";
-            if (window && testkit_screenshot_window(window, (pictures / file).string())) {
+            if (picture_kind(kind, (pictures / file).string())) {
                 page << " ![" << kind.title << "](gallery/" << file << ") |";
             } else {
                 page << " (not drawn) |";
                 ++failed;
             }
-            if (window) L_CloseConfigWindow(window);
-            L_Att_RemList(items, 0);
         }
         page << "\n";
     }
