@@ -7,6 +7,7 @@
 
 #include "dos/dos.h"
 #include "dos/dosextens.h"
+#include "dos/dostags.h"
 #include "dos/hostdos.h"
 #include "dos/rdargs.h"
 #include "dos/var.h"

@@ -1,5 +1,4 @@
 // Colour maps: 32-bit guns per pen, and pens shared between programs.
-#include <cstdarg>
 #include <cstring>
 
 #include "exec/exec.h"
@@ -221,24 +220,6 @@ LONG ObtainBestPenA(ColorMap* cm, ULONG r, ULONG g, ULONG b, const TagItem* tags
     ++usersOf(cm)[best];
     ++cm->cm_Obtains;
     return best;
-}
-
-LONG ObtainBestPen(ColorMap* cm, ULONG r, ULONG g, ULONG b, ULONG tag1, ...) {
-    // The variadic tags, collected into a list (at most 8 pairs are meaningful here).
-    TagItem tags[9];
-    int n = 0;
-    va_list ap;
-    va_start(ap, tag1);
-    ULONG tag = tag1;
-    while (tag != TAG_DONE && n < 8) {
-        tags[n].ti_Tag = tag;
-        tags[n].ti_Data = va_arg(ap, IPTR);
-        ++n;
-        tag = va_arg(ap, ULONG);
-    }
-    va_end(ap);
-    tags[n] = {TAG_DONE, 0};
-    return ObtainBestPenA(cm, r, g, b, tags);
 }
 
 void ReleasePen(ColorMap* cm, ULONG pen) {

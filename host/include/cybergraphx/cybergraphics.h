@@ -23,7 +23,7 @@
 #define CYBRIDATTR_BPPIX 0x80000005UL
 
 // Pixel formats. PC: little-endian words.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     PIXFMT_LUT8 = 0,
     PIXFMT_RGB15 = 1,
     PIXFMT_BGR15 = 2,
@@ -41,11 +41,13 @@ enum : ULONG {
 };
 
 // Rectangle formats of Read/Write/FillPixelArray.
-enum : ULONG { RECTFMT_RGB = 0, RECTFMT_RGBA = 1, RECTFMT_ARGB = 2, RECTFMT_LUT8 = 3, RECTFMT_GREY8 = 4 };
+ZARN_ENUM(ULONG) { RECTFMT_RGB = 0, RECTFMT_RGBA = 1, RECTFMT_ARGB = 2, RECTFMT_LUT8 = 3, RECTFMT_GREY8 = 4 };
 
-// The functions: direct C++ calls, and the jump table (cybergraphics/cybergraphics.def).
+// The functions: direct calls, and the jump table (cybergraphics/cybergraphics.def).
 #define HOST_TABLE "cybergraphics/cybergraphics.def"
 #include "exec/host_offsets.h"
+
+ZARN_C_BEGIN
 
 ULONG GetCyberMapAttr(const BitMap* bm, ULONG attribute);
 ULONG GetCyberIDAttr(ULONG attribute, ULONG modeID);
@@ -60,3 +62,5 @@ ULONG FillPixelArray(RastPort* rp, UWORD destX, UWORD destY, UWORD width, UWORD 
 ULONG InvertPixelArray(RastPort* rp, UWORD destX, UWORD destY, UWORD width, UWORD height);
 ULONG ReadRGBPixel(RastPort* rp, UWORD x, UWORD y);           // 0x00RRGGBB
 LONG WriteRGBPixel(RastPort* rp, UWORD x, UWORD y, ULONG argb);
+
+ZARN_C_END

@@ -5,17 +5,17 @@
 #include "exec/nodes.h"
 #include "exec/types.h"
 
-struct TagItem;
+typedef struct TagItem TagItem;
 
 #ifndef MAKE_ID
 #define MAKE_ID(a, b, c, d) (((ULONG)(a) << 24) | ((ULONG)(b) << 16) | ((ULONG)(c) << 8) | (ULONG)(d))
 #endif
 
 // Kinds of source for ObtainDataTypeA.
-enum : ULONG { DTST_RAM = 1, DTST_FILE = 2, DTST_CLIPBOARD = 3, DTST_HOTLINK = 4, DTST_MEMORY = 5 };
+ZARN_ENUM(ULONG) { DTST_RAM = 1, DTST_FILE = 2, DTST_CLIPBOARD = 3, DTST_HOTLINK = 4, DTST_MEMORY = 5 };
 
 // Groups.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GID_SYSTEM = MAKE_ID('s', 'y', 's', 't'),
     GID_TEXT = MAKE_ID('t', 'e', 'x', 't'),
     GID_DOCUMENT = MAKE_ID('d', 'o', 'c', 'u'),
@@ -28,8 +28,9 @@ enum : ULONG {
 };
 
 // dth_Flags: the kind of file.
-enum : UWORD { DTF_BINARY = 0, DTF_ASCII = 1, DTF_IFF = 2, DTF_MISC = 3, DTF_TYPE_MASK = 0xF };
+ZARN_ENUM(UWORD) { DTF_BINARY = 0, DTF_ASCII = 1, DTF_IFF = 2, DTF_MISC = 3, DTF_TYPE_MASK = 0xF };
 
+typedef struct DataTypeHeader DataTypeHeader;
 struct DataTypeHeader {
     STRPTR dth_Name;       // "ILBM"
     STRPTR dth_BaseName;   // "ilbm"
@@ -43,6 +44,7 @@ struct DataTypeHeader {
     UWORD dth_Priority;
 };
 
+typedef struct DataType DataType;
 struct DataType {
     Node dtn_Node1;
     Node dtn_Node2;
@@ -56,7 +58,11 @@ struct DataType {
 #define HOST_TABLE "datatypes/datatypes.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // DTST_FILE: `handle` is a lock on a file. NULL (IoErr set) when the object is not a readable
 // file or the type is not one this host reads. Each record obtained is given back once.
 DataType* ObtainDataTypeA(ULONG type, APTR handle, const TagItem* attrs);
 void ReleaseDataType(DataType* dt);  // NULL is ignored
+
+ZARN_C_END

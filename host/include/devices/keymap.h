@@ -2,8 +2,11 @@
 #pragma once
 #include "devices/inputevent.h"
 
+ZARN_C_BEGIN
+
 // A keymap: for each raw key code 0x00-0x3F ("low") and 0x40-0x77 ("high") a type byte and a
 // 32-bit mapping word (four characters: plain, shifted, alted, shift-alted, from the low byte up).
+typedef struct KeyMap KeyMap;
 struct KeyMap {
     const UBYTE* km_LoKeyMapTypes;
     const IPTR* km_LoKeyMap;
@@ -15,7 +18,7 @@ struct KeyMap {
     const UBYTE* km_HiRepeatable;
 };
 
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     KC_NOQUAL = 0,
     KCF_SHIFT = 0x01,
     KCF_ALT = 0x02,
@@ -32,3 +35,5 @@ const KeyMap* host_us_keymap();
 // Convert one raw key with qualifiers to a character through a keymap (NULL: the US one).
 // Returns the character (1-255), or 0 when the key has no character (cursor, function, release).
 UBYTE MapRawKeyToChar(UWORD code, UWORD qualifier, const KeyMap* keymap);
+
+ZARN_C_END

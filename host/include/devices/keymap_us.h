@@ -3,8 +3,10 @@
 #include "devices/inputevent.h"
 #include "devices/keymap.h"
 
+ZARN_C_BEGIN
+
 // The console unit that opens console.device as a library, for RawKeyConvert alone.
-enum : ULONG { CONU_LIBRARY = 0xFFFFFFFFu };
+ZARN_ENUM(ULONG) { CONU_LIBRARY = 0xFFFFFFFFu };
 
 // Converts a raw-key event to text in `buffer` (no NUL): printing keys give their character,
 // cursor, function and help keys their CSI sequences, releases and other events nothing.
@@ -15,3 +17,5 @@ LONG RawKeyConvert(const InputEvent* event, STRPTR buffer, LONG length, const Ke
 // console.device's jump-table offset of RawKeyConvert.
 #define HOST_TABLE "console/console.def"
 #include "exec/host_offsets.h"
+
+ZARN_C_END

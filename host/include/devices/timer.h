@@ -47,6 +47,8 @@ typedef timerequest TimeRequest;
 // E-clock ticks per second.
 ZARN_ENUM(ULONG) { HOST_ECLOCK_FREQ = 709379 };
 
+ZARN_C_BEGIN
+
 // timer.device's own functions (direct calls; nobody replaces them). The device's jump table
 // carries the same functions for callers through the base.
 void AddTime(TimeVal* dest, const TimeVal* source);
@@ -77,3 +79,5 @@ void host_clock_set_real();
 bool host_clock_is_virtual();
 void host_clock_advance(UQUAD micros);            // virtual mode: move on, reply what fell due
 size_t host_clock_pending();                      // requests waiting in timer.device
+
+ZARN_C_END

@@ -7,6 +7,8 @@
 #define HOST_TABLE "diskfont/diskfont.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // The platform's font files. FONTS:NAME.font is a font contents file: a header (file id, number
 // of entries) and one entry per size (the font file's path under FONTS:, its height, style and
 // flags). Each font file ("NAME/11") is a hunk file whose code hunk holds a DiskFontHeader and
@@ -41,14 +43,17 @@ struct AvailFonts {
 };
 // The entries follow the header (`(struct AvailFonts*)(header + 1)`; the function of the same name
 // hides the record's plain name in C++); the header is padded so that they are aligned on this host.
+typedef struct AvailFontsHeader AvailFontsHeader;
 struct AvailFontsHeader {
     UWORD afh_NumEntries;
     UWORD afh_pad[3];
 };
-enum : UWORD { AFF_MEMORY = 1, AFF_DISK = 2, AFF_SCALED = 4, AFF_BITMAP = 8 };
+ZARN_ENUM(UWORD) { AFF_MEMORY = 1, AFF_DISK = 2, AFF_SCALED = 4, AFF_BITMAP = 8 };
 // Fill buffer with the fonts in memory and/or on disk (flags AFF_MEMORY, AFF_DISK); names are
 // kept in the buffer after the entries. Returns 0, or how many more bytes the list needs.
 LONG AvailFonts(STRPTR buffer, LONG bufBytes, ULONG flags);
+
+ZARN_C_END
 
 #ifdef __cplusplus
 #include <vector>

@@ -259,9 +259,9 @@ DevProc* GetDeviceProc(CONST_STRPTR name, DevProc* previous);
 void FreeDeviceProc(DevProc* dp);
 MsgPort* DeviceProc(CONST_STRPTR name);
 SIPTR DoPkt(MsgPort* port, LONG action, SIPTR arg1, SIPTR arg2, SIPTR arg3, SIPTR arg4, SIPTR arg5);
-inline SIPTR DoPkt0(MsgPort* p, LONG a) { return DoPkt(p, a, 0, 0, 0, 0, 0); }
-inline SIPTR DoPkt1(MsgPort* p, LONG a, SIPTR x) { return DoPkt(p, a, x, 0, 0, 0, 0); }
-inline SIPTR DoPkt2(MsgPort* p, LONG a, SIPTR x, SIPTR y) { return DoPkt(p, a, x, y, 0, 0, 0); }
+ZARN_INLINE SIPTR DoPkt0(MsgPort* p, LONG a) { return DoPkt(p, a, 0, 0, 0, 0, 0); }
+ZARN_INLINE SIPTR DoPkt1(MsgPort* p, LONG a, SIPTR x) { return DoPkt(p, a, x, 0, 0, 0, 0); }
+ZARN_INLINE SIPTR DoPkt2(MsgPort* p, LONG a, SIPTR x, SIPTR y) { return DoPkt(p, a, x, y, 0, 0, 0); }
 
 // Shell
 struct CommandLineInterface* Cli();

@@ -14,12 +14,14 @@
 // CreateNewProc adds the task through exec's AddTask vector, so a replacement of AddTask sees
 // every new process. When it fails (NULL), nothing passed in the tags has been taken over.
 #pragma once
+#ifdef __cplusplus
 #include <initializer_list>
+#endif
 
 #include "dos/dosextens.h"
 #include "utility/tagitem.h"
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     NP_Dummy = TAG_USER + 1000,
     NP_Seglist = NP_Dummy + 1,       // BPTR: the code; kept in pr_SegList
     NP_FreeSeglist = NP_Dummy + 2,   // BOOL: unload NP_Seglist at the end (default TRUE)
@@ -49,7 +51,7 @@ enum : ULONG {
 };
 
 // SystemTagList's own tags (besides the NP_ tags it passes on).
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SYS_Dummy = TAG_USER + 32,
     SYS_Input = SYS_Dummy + 1,      // BPTR file handle
     SYS_Output = SYS_Dummy + 2,     // BPTR file handle
@@ -58,10 +60,17 @@ enum : ULONG {
     SYS_CustomShell = SYS_Dummy + 5,
 };
 
+ZARN_C_BEGIN
 Process* CreateNewProc(const TagItem* tags);
+ZARN_C_END
 
+#ifdef __cplusplus
 // CreateNewProcTags({{NP_Entry, (IPTR)fn}, {NP_Name, (IPTR)"name"}}): the list needs no TAG_DONE.
 Process* CreateNewProcTags(std::initializer_list<TagItem> tags);
+#else
+// The tag form (utility/tagitem.h).
+Process* CreateNewProcTags(IPTR tag1, ...);
+#endif
 
 // The default stack size recorded for a process when NP_StackSize is not given.
-enum : ULONG { NP_DEFAULT_STACK = 4000 };
+ZARN_ENUM(ULONG) { NP_DEFAULT_STACK = 4000 };

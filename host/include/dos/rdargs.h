@@ -3,12 +3,14 @@
 #include "exec/types.h"
 
 // An input source in memory; CS_CurChr is the next character to read.
+typedef struct CSource CSource;
 struct CSource {
     UBYTE* CS_Buffer;
     LONG CS_Length;
     LONG CS_CurChr;
 };
 
+typedef struct RDArgs RDArgs;
 struct RDArgs {
     CSource RDA_Source;    // the input when CS_Buffer is set; else the process's input
     IPTR RDA_DAList;       // the parser's allocations, freed by FreeArgs
@@ -18,13 +20,13 @@ struct RDArgs {
     LONG RDA_Flags;        // RDAF_ flags
 };
 
-enum : LONG {
+ZARN_ENUM(LONG) {
     RDAB_STDIN = 0, RDAF_STDIN = 1,
     RDAB_NOALLOC = 1, RDAF_NOALLOC = 2,
     RDAB_NOPROMPT = 2, RDAF_NOPROMPT = 4,
 };
 
 // ReadItem results.
-enum : LONG { ITEM_EQUAL = -2, ITEM_ERROR = -1, ITEM_NOTHING = 0, ITEM_UNQUOTED = 1, ITEM_QUOTED = 2 };
+ZARN_ENUM(LONG) { ITEM_EQUAL = -2, ITEM_ERROR = -1, ITEM_NOTHING = 0, ITEM_UNQUOTED = 1, ITEM_QUOTED = 2 };
 // The longest template the parser takes.
-enum : LONG { MAX_TEMPLATE_ITEMS = 100, MAX_MULTIARGS = 128 };
+ZARN_ENUM(LONG) { MAX_TEMPLATE_ITEMS = 100, MAX_MULTIARGS = 128 };

@@ -4,6 +4,7 @@
 
 // A local variable or alias of a process (pr_LocalVars); lv_Node.ln_Type is LV_VAR or LV_ALIAS
 // (with LVF_IGNORE possibly set).
+typedef struct LocalVar LocalVar;
 struct LocalVar {
     Node lv_Node;
     UWORD lv_Flags;
@@ -11,11 +12,11 @@ struct LocalVar {
     ULONG lv_Len;
 };
 
-enum : UBYTE { LV_VAR = 0, LV_ALIAS = 1 };
-enum : UBYTE { LVB_IGNORE = 7, LVF_IGNORE = 0x80 };
+ZARN_ENUM(UBYTE) { LV_VAR = 0, LV_ALIAS = 1 };
+ZARN_ENUM(UBYTE) { LVB_IGNORE = 7, LVF_IGNORE = 0x80 };
 
 // GetVar/SetVar/DeleteVar flags. The low byte carries the type (LV_VAR or LV_ALIAS).
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GVB_GLOBAL_ONLY = 8,
     GVF_GLOBAL_ONLY = 1u << 8,
     GVB_LOCAL_ONLY = 9,

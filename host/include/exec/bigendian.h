@@ -3,6 +3,9 @@
 // these, byte by byte, so that no stored word is ever read through a host pointer. `at` points
 // at bytes of any one-byte type (char, UBYTE).
 #pragma once
+
+// C++ only: templates over the byte type and the container.
+#ifdef __cplusplus
 #include "exec/types.h"
 
 template <typename Byte>
@@ -47,3 +50,5 @@ void append_be32(Bytes& out, ULONG value) {
     put_be32(b, value);
     out.insert(out.end(), b, b + 4);
 }
+
+#endif  // __cplusplus

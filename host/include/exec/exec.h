@@ -31,10 +31,10 @@ Node* RemTail(List* list);
 void Enqueue(List* list, Node* node);  // by ln_Pri, after nodes of the same priority
 Node* FindName(List* list, CONST_STRPTR name);
 // MinList forms (the same code; MinNode is the head of Node)
-inline void AddHeadMin(MinList* l, MinNode* n) { AddHead((List*)l, (Node*)n); }
-inline void AddTailMin(MinList* l, MinNode* n) { AddTail((List*)l, (Node*)n); }
-inline void RemoveMin(MinNode* n) { Remove((Node*)n); }
-inline MinNode* RemHeadMin(MinList* l) { return (MinNode*)RemHead((List*)l); }
+ZARN_INLINE void AddHeadMin(MinList* l, MinNode* n) { AddHead((List*)l, (Node*)n); }
+ZARN_INLINE void AddTailMin(MinList* l, MinNode* n) { AddTail((List*)l, (Node*)n); }
+ZARN_INLINE void RemoveMin(MinNode* n) { Remove((Node*)n); }
+ZARN_INLINE MinNode* RemHeadMin(MinList* l) { return (MinNode*)RemHead((List*)l); }
 
 // Forbid/Permit: one process-wide recursive lock; Wait releases it while blocked.
 void Forbid();

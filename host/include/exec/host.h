@@ -4,6 +4,8 @@
 #pragma once
 #include "exec/exec.h"
 
+ZARN_C_BEGIN
+
 // Start and stop exec. Start is idempotent; the calling thread becomes the first task ("main").
 void host_exec_start();
 void host_exec_stop();
@@ -15,10 +17,12 @@ Vector68k host_vector_of(ULONG number);
 void host_set_slot(Library* library, LONG offset, Vector68k fn);
 
 // A host library "on disk": made and added to the library list on its first OpenLibrary.
+typedef struct HostFunction HostFunction;
 struct HostFunction {
     LONG offset;           // negative jump-table offset
     Vector68k vector;
 };
+typedef struct HostLibraryDef HostLibraryDef;
 struct HostLibraryDef {
     const char* name;
     UWORD version;
@@ -51,7 +55,7 @@ void host_set_exec_version(UWORD version);
 void host_reset_knobs();  // every knob above and the allocation knobs below
 
 // Memory knobs: the next `count` allocations fail; or every allocation of exactly `size` bytes.
-void host_fail_allocations(int count, ULONG fromNth = 0);
+void host_fail_allocations(int count, ULONG fromNth ZARN_DEFAULT(0));
 void host_fail_allocation_size(ULONG size);
 void host_reset_allocation_failures();
 // How many allocations the knobs above made fail since the last reset of this count (a knob set
@@ -68,7 +72,7 @@ size_t host_allocated_blocks();
 // task, processes started earlier). While an account is open on a task, the exec memory that
 // task allocates counts into it and what it frees counts out of it; tasks it starts meanwhile
 // count in it for their whole life. Close it on the task that opened it; accounts nest.
-struct HostAllocationAccount;
+typedef struct HostAllocationAccount HostAllocationAccount;
 HostAllocationAccount* host_account_open();
 void host_account_close(HostAllocationAccount* account);
 long host_account_blocks(const HostAllocationAccount* account);
@@ -80,3 +84,5 @@ int host_task_count();
 bool host_wait_tasks(int count, int timeoutMs);
 // Wait until one task exec started has ended and given back what it held (false on timeout).
 bool host_wait_task_ended(const Task* task, int timeoutMs);
+
+ZARN_C_END

@@ -2,6 +2,7 @@
 // defines HOST_TABLE (the table file, as "<lib>/<lib>.def") and includes this header.
 #include "exec/libraries.h"
 
+#ifdef HOST_TABLE
 #define HOST_CALL(slot, name, ...) LVO_##name = SLOT_LVO(slot),
 #define HOST_DIRECT(slot, name, ...) LVO_##name = SLOT_LVO(slot),
 #define HOST_FRAME(slot, name, ...) LVO_##name = SLOT_LVO(slot),
@@ -12,3 +13,4 @@ ZARN_ENUM(LONG) {
 #undef HOST_DIRECT
 #undef HOST_FRAME
 #undef HOST_TABLE
+#endif

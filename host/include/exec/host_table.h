@@ -3,6 +3,9 @@
 // turns that table into the vectors, the typed wrappers and the slot check, host_offsets.h into
 // the LVO_ names. This header holds the templates both rely on.
 #pragma once
+
+// The host libraries are C++; the table machinery has nothing for a C caller.
+#ifdef __cplusplus
 #include <cstddef>
 #include <type_traits>
 
@@ -87,3 +90,5 @@ constexpr bool slots_are_functions(const int (&slots)[N], int first) {
 }
 
 }  // namespace host_table
+
+#endif  // __cplusplus

@@ -12,6 +12,8 @@
 // Checks: a row whose implementation is missing or has another signature leaves an undefined
 // implementation (the build fails at link); two rows on one slot, or one below the first slot,
 // fail the static_assert; two rows of one name are two definitions of one wrapper and offset.
+
+#if defined(__cplusplus) && defined(HOST_TABLE)
 #include "exec/host_table.h"
 
 #ifndef HOST_TABLE_FIRST_SLOT
@@ -84,3 +86,5 @@ static_assert(host_table::slots_are_functions(host_table_slots, HOST_TABLE_FIRST
 #undef HOST_TABLE_WRAPPER
 #undef HOST_TABLE_SIGNATURE
 #undef HOST_TABLE_FIRST_SLOT
+
+#endif

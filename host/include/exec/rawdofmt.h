@@ -6,6 +6,8 @@
 #pragma once
 #include "exec/types.h"
 
+ZARN_C_BEGIN
+
 // Receives each character of the text, the terminating NUL included.
 typedef void (*PutChProc)(UBYTE ch, APTR data);
 
@@ -25,3 +27,5 @@ ULONG RawDoFmtCount(CONST_STRPTR fmt);
 // the same way (flags, width, limit, size and type); the literal text around them may differ. A text from a
 // catalog or a file is used as a format only when this holds against the built-in one.
 BOOL RawDoFmtSameConversions(CONST_STRPTR a, CONST_STRPTR b);
+
+ZARN_C_END

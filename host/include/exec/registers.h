@@ -2,6 +2,10 @@
 // One argument specification per parameter: the register and how much of it is read. Host
 // libraries' jump tables and the library's frames decode registers through this one header.
 #pragma once
+
+// The frame decoding is C++ (templates over the parameter types); C programs call the typed
+// functions instead.
+#ifdef __cplusplus
 #include <type_traits>
 
 #include "exec/libraries.h"
@@ -112,3 +116,5 @@ void decode_with_registers(R (*)(A...), [[maybe_unused]] const Regs68k* regs, [[
 }
 
 }  // namespace regs68k
+
+#endif  // __cplusplus

@@ -1,6 +1,8 @@
 // A hold of a semaphore for one scope: exclusive or shared, given back on every way out of it.
 // A NULL semaphore is no hold, for a lock that is taken only in some modes.
 #pragma once
+
+#ifdef __cplusplus
 #include "exec/exec.h"
 
 class SemaphoreHold {
@@ -27,3 +29,5 @@ public:
 private:
     SignalSemaphore* semaphore_;
 };
+
+#endif  // __cplusplus

@@ -54,6 +54,20 @@ typedef IPTR BSTR;
 #define ZARN_C_END
 #endif
 
+// Functions defined in a header: C gives each including file its own copy, as C++'s inline does.
+#ifdef __cplusplus
+#define ZARN_INLINE inline
+#else
+#define ZARN_INLINE static inline
+#endif
+
+// A default argument for C++ callers; C callers pass every argument.
+#ifdef __cplusplus
+#define ZARN_DEFAULT(value) = value
+#else
+#define ZARN_DEFAULT(value)
+#endif
+
 // Named constants are typed constants in C++ and enumeration constants in C.
 #ifdef __cplusplus
 #define ZARN_ENUM(type) enum : type

@@ -4,7 +4,8 @@
 #include "exec/lists.h"
 #include "graphics/text.h"
 
-struct View;
+typedef struct View View;
+// Named `struct GfxBase`: a program's base variable of the same name hides the bare name.
 struct GfxBase {
     Library LibNode;
     View* ActiView;
@@ -48,4 +49,4 @@ struct GfxBase {
 };
 
 // GfxBase.DisplayFlags.
-enum : UWORD { NTSC = 1, GENLOC = 2, PAL = 4, TODA_SAFE = 8, REALLY_PAL = 16 };
+ZARN_ENUM(UWORD) { NTSC = 1, GENLOC = 2, PAL = 4, TODA_SAFE = 8, REALLY_PAL = 16 };

@@ -1,4 +1,4 @@
-// graphics.library: the functions. They are direct C++ functions (nobody replaces them); the library
+// graphics.library: the functions. They are direct functions (nobody replaces them); the library
 // node itself is opened like any other (OpenLibrary("graphics.library", v)) for its version and
 // GfxBase->DefaultFont, and its jump table holds these functions (graphics/graphics.def).
 #pragma once
@@ -14,6 +14,8 @@
 #include "graphics/text.h"
 #include "graphics/view.h"
 #include "utility/tagitem.h"
+
+ZARN_C_BEGIN
 
 // Bitmaps.
 void InitBitMap(BitMap* bm, BYTE depth, UWORD width, UWORD height);
@@ -31,8 +33,6 @@ void InitTmpRas(TmpRas* tmpRas, PLANEPTR buffer, LONG size);
 // Jump-table offsets.
 #define HOST_TABLE "graphics/graphics.def"
 #include "exec/host_offsets.h"
-
-ZARN_C_BEGIN
 
 // Rast ports and drawing.
 void InitRastPort(RastPort* rp);
@@ -106,7 +106,6 @@ WORD TextLength(RastPort* rp, CONST_STRPTR string, ULONG count);
 ULONG TextFit(RastPort* rp, CONST_STRPTR string, ULONG count, struct TextExtent* extent,
               const struct TextExtent* constrainingExtent, LONG direction, ULONG widthLimit, ULONG heightLimit);
 void FontExtent(const TextFont* font, struct TextExtent* extent);
-ULONG WeighTAMatch(const TextAttr* req, const TextAttr* target, const TagItem* tags);
 
 // Colour maps and pens.
 ColorMap* GetColorMap(LONG entries);
@@ -120,7 +119,7 @@ void LoadRGB32(ViewPort* vp, const ULONG* table);   // {count<<16 | first, r, g,
 ULONG GetRGB4(ColorMap* cm, LONG pen);              // 0x0RGB, or -1 (as ULONG) for a bad pen
 void GetRGB32(const ColorMap* cm, ULONG first, ULONG count, ULONG* table);
 LONG ObtainBestPenA(ColorMap* cm, ULONG r, ULONG g, ULONG b, const TagItem* tags);
-LONG ObtainBestPen(ColorMap* cm, ULONG r, ULONG g, ULONG b, ULONG tag1, ...);
+LONG ObtainBestPen(ColorMap* cm, ULONG r, ULONG g, ULONG b, IPTR tag1, ...);  // tag form (utility/tagitem.h)
 ULONG ObtainPen(ColorMap* cm, ULONG pen, ULONG r, ULONG g, ULONG b, ULONG flags);  // pen -1: any
 void ReleasePen(ColorMap* cm, ULONG pen);            // pen -1 is ignored
 LONG FindColor(ColorMap* cm, ULONG r, ULONG g, ULONG b, LONG maxPen);

@@ -4,6 +4,8 @@
 #include "graphics/graphics.h"
 #include "graphics/layers.h"
 
+ZARN_C_BEGIN
+
 // The true-colour kind. Pens drawn into a true-colour bitmap take their colour from the colour map
 // attached to it (intuition attaches its screen's); without one, from a built-in default palette.
 bool host_bitmap_is_truecolor(const BitMap* bm);
@@ -36,3 +38,5 @@ bool host_sprite_position(LONG number, LONG* x, LONG* y);
 // Mark part of a layer as damaged (layer-relative rectangle), as an uncovering would; sets
 // LAYERREFRESH. Intuition's damage injection uses it.
 void host_layer_add_damage(Layer* layer, const Rectangle* rect);
+
+ZARN_C_END

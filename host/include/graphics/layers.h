@@ -41,10 +41,12 @@ struct BackFillMessage {
     LONG OffsetY;
 };
 
-// layers.library: direct C++ functions, and its jump table (layers/layers.def).
+// layers.library: direct functions, and its jump table (layers/layers.def).
 typedef struct RastPort RastPort;
 #define HOST_TABLE "layers/layers.def"
 #include "exec/host_offsets.h"
+
+ZARN_C_BEGIN
 
 void InitLayers(Layer_Info* li);
 Layer_Info* NewLayerInfo();
@@ -79,3 +81,5 @@ LONG BeginUpdate(Layer* layer);   // FALSE: no memory; drawing is then clipped t
 void EndUpdate(Layer* layer, UWORD flag);  // flag TRUE: the damage is repaired
 void SwapBitsRastPortClipRect(RastPort* rp, ClipRect* cr);
 void ScrollLayer(LONG dummy, Layer* layer, LONG dx, LONG dy);
+
+ZARN_C_END

@@ -2,6 +2,7 @@
 #pragma once
 #include "graphics/gfx.h"
 
+typedef struct BitScaleArgs BitScaleArgs;
 struct BitScaleArgs {
     UWORD bsa_SrcX, bsa_SrcY;
     UWORD bsa_SrcWidth, bsa_SrcHeight;

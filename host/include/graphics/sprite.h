@@ -2,6 +2,7 @@
 #pragma once
 #include "exec/types.h"
 
+typedef struct SimpleSprite SimpleSprite;
 struct SimpleSprite {
     UWORD* posctldata;
     UWORD height;
@@ -9,6 +10,7 @@ struct SimpleSprite {
     UWORD num;
 };
 
+typedef struct ExtSprite ExtSprite;
 struct ExtSprite {
     SimpleSprite es_SimpleSprite;
     UWORD es_wordwidth;

@@ -80,6 +80,10 @@ struct TextExtent {
     TextExtent(RastPort* rp, CONST_STRPTR string, LONG count, TextExtent* extent);
 #endif
 };
+#ifndef __cplusplus
+// In C the record is `struct TextExtent` and the call a function of the same name.
+void TextExtent(RastPort* rp, CONST_STRPTR string, LONG count, struct TextExtent* extent);
+#endif
 
 
 typedef struct TextFontExtension TextFontExtension;

@@ -2,6 +2,7 @@
 #pragma once
 #include "intuition/intuition.h"
 
+typedef struct GadgetInfo GadgetInfo;
 struct GadgetInfo {
     Screen* gi_Screen;
     Window* gi_Window;       // NULL for a screen gadget
@@ -18,6 +19,7 @@ struct GadgetInfo {
 };
 
 // The state passed to a prop gadget's knob drawing.
+typedef struct PGX PGX;
 struct PGX {
     IBox pgx_Container;
     IBox pgx_NewKnob;

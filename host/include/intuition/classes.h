@@ -4,6 +4,7 @@
 #include "utility/hooks.h"
 #include "intuition/classusr.h"
 
+typedef struct IClass IClass;
 struct IClass {
     Hook cl_Dispatcher;     // h_Entry(class, object, message)
     ULONG cl_Reserved;
@@ -17,9 +18,10 @@ struct IClass {
     ULONG cl_Flags;         // CLF_
 };
 typedef IClass Class;
-enum : ULONG { CLF_INLIST = 0x00000001 };
+ZARN_ENUM(ULONG) { CLF_INLIST = 0x00000001 };
 
 // The header before every object.
+typedef struct _Object _Object;
 struct _Object {
     MinNode o_Node;         // OM_ADDTAIL links objects through it
     IClass* o_Class;
@@ -33,6 +35,7 @@ struct _Object {
 #define SIZEOF_INSTANCE(cl) ((cl)->cl_InstOffset + (cl)->cl_InstSize + sizeof(_Object))
 
 // A class library (a library whose base carries its class).
+typedef struct ClassLibrary ClassLibrary;
 struct ClassLibrary {
     Library cl_Lib;
     UWORD cl_Pad;

@@ -4,9 +4,9 @@
 #include "intuition/classusr.h"
 #include "intuition/imageclass.h"
 
-struct GadgetInfo;
+typedef struct GadgetInfo GadgetInfo;
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GA_Dummy = TAG_USER + 0x30000,
     GA_Left = GA_Dummy + 0x0001,
     GA_RelRight = GA_Dummy + 0x0002,
@@ -56,7 +56,7 @@ enum : ULONG {
     GA_UserInput = GA_Dummy + 0x002E,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     PGA_Dummy = TAG_USER + 0x31000,
     PGA_Freedom = PGA_Dummy + 0x0001,   // FREEHORIZ or FREEVERT
     PGA_Borderless = PGA_Dummy + 0x0002,
@@ -70,7 +70,7 @@ enum : ULONG {
     PGA_NewLook = PGA_Dummy + 0x000A,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     STRINGA_Dummy = TAG_USER + 0x32000,
     STRINGA_MaxChars = STRINGA_Dummy + 0x0001,
     STRINGA_Buffer = STRINGA_Dummy + 0x0002,
@@ -94,7 +94,7 @@ enum : ULONG {
 };
 #define SG_DEFAULTMAXCHARS 128
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     LAYOUTA_Dummy = TAG_USER + 0x38000,
     LAYOUTA_LayoutObj = LAYOUTA_Dummy + 0x0001,
     LAYOUTA_Spacing = LAYOUTA_Dummy + 0x0002,
@@ -102,7 +102,7 @@ enum : ULONG {
 };
 
 // Gadget methods.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GM_Dummy = (ULONG)-1,
     GM_HITTEST = 0,
     GM_RENDER = 1,
@@ -115,26 +115,29 @@ enum : ULONG {
 };
 
 // GM_HITTEST, GM_HELPTEST
+typedef struct gpHitTest gpHitTest;
 struct gpHitTest {
     STACKED ULONG MethodID;
     GadgetInfo* gpht_GInfo;
     IPoint gpht_Mouse;               // relative to the gadget's box
 };
-enum : ULONG { GMR_GADGETHIT = 0x00000004 };
+ZARN_ENUM(ULONG) { GMR_GADGETHIT = 0x00000004 };
 #define GMR_NOHELPHIT 0x00000000
 #define GMR_HELPHIT 0xFFFFFFFF
 #define GMR_HELPCODE 0x00010000
 
 // GM_RENDER
+typedef struct gpRender gpRender;
 struct gpRender {
     STACKED ULONG MethodID;
     GadgetInfo* gpr_GInfo;
     RastPort* gpr_RPort;
     STACKED LONG gpr_Redraw;    // GREDRAW_
 };
-enum : LONG { GREDRAW_UPDATE = 2, GREDRAW_REDRAW = 1, GREDRAW_TOGGLE = 0 };
+ZARN_ENUM(LONG) { GREDRAW_UPDATE = 2, GREDRAW_REDRAW = 1, GREDRAW_TOGGLE = 0 };
 
 // GM_GOACTIVE, GM_HANDLEINPUT
+typedef struct gpInput gpInput;
 struct gpInput {
     STACKED ULONG MethodID;
     GadgetInfo* gpi_GInfo;
@@ -143,7 +146,7 @@ struct gpInput {
     IPoint gpi_Mouse;                // relative to the gadget's box
     TabletData* gpi_TabletData;
 };
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GMR_MEACTIVE = 0,
     GMR_NOREUSE = 1 << 1,
     GMR_REUSE = 1 << 2,
@@ -153,6 +156,7 @@ enum : ULONG {
 };
 
 // GM_GOINACTIVE
+typedef struct gpGoInactive gpGoInactive;
 struct gpGoInactive {
     STACKED ULONG MethodID;
     GadgetInfo* gpgi_GInfo;
@@ -160,6 +164,7 @@ struct gpGoInactive {
 };
 
 // GM_LAYOUT
+typedef struct gpLayout gpLayout;
 struct gpLayout {
     STACKED ULONG MethodID;
     GadgetInfo* gpl_GInfo;
@@ -167,6 +172,7 @@ struct gpLayout {
 };
 
 // GM_DOMAIN
+typedef struct gpDomain gpDomain;
 struct gpDomain {
     STACKED ULONG MethodID;
     GadgetInfo* gpd_GInfo;
@@ -175,4 +181,4 @@ struct gpDomain {
     IBox gpd_Domain;
     TagItem* gpd_Attrs;
 };
-enum : LONG { GDOMAIN_MINIMUM = 0, GDOMAIN_NOMINAL = 1, GDOMAIN_MAXIMUM = 2 };
+ZARN_ENUM(LONG) { GDOMAIN_MINIMUM = 0, GDOMAIN_NOMINAL = 1, GDOMAIN_MAXIMUM = 2 };

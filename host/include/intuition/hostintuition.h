@@ -3,17 +3,19 @@
 #pragma once
 #include "intuition/intuition.h"
 
+ZARN_C_BEGIN
+
 // Input injection. Positions are screen coordinates of the front screen. Each call queues an
 // event for Intuition's input task and returns; host_input_run_until_idle waits until the task
 // has handled everything queued (call it without holding Forbid).
-void host_input_mouse_move(LONG x, LONG y, UWORD qualifier = 0);
-void host_input_button(UWORD code, LONG x, LONG y, UWORD qualifier = 0);  // IECODE_LBUTTON, | IECODE_UP_PREFIX ...
-void host_input_rawkey(UWORD code, UWORD qualifier = 0);                   // | IECODE_UP_PREFIX for a release
+void host_input_mouse_move(LONG x, LONG y, UWORD qualifier ZARN_DEFAULT(0));
+void host_input_button(UWORD code, LONG x, LONG y, UWORD qualifier ZARN_DEFAULT(0));  // IECODE_LBUTTON, | IECODE_UP_PREFIX ...
+void host_input_rawkey(UWORD code, UWORD qualifier ZARN_DEFAULT(0));                   // | IECODE_UP_PREFIX for a release
 void host_input_tick();
 void host_input_activate(Window* window);
 void host_input_resize(Window* window, LONG left, LONG top, LONG width, LONG height);  // as the user would
 void host_input_damage(Window* window, const Rectangle* rect);  // NULL: the whole window
-bool host_input_run_until_idle(LONG timeoutMs = 5000);
+bool host_input_run_until_idle(LONG timeoutMs ZARN_DEFAULT(5000));
 // Ticks of about ten a second: on the real clock the input task makes them itself unless this is
 // off; on the virtual clock they follow the clock, counted when the input task next runs.
 void host_input_set_auto_ticks(bool on);
@@ -51,3 +53,5 @@ ULONG host_asl_request_count();
 ULONG host_asl_last_type();
 // A tag of the last request (its allocation's tags, then the request's own, the later winning).
 bool host_asl_last_tag(ULONG tag, IPTR* value);
+
+ZARN_C_END

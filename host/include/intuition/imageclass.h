@@ -3,7 +3,7 @@
 #include "intuition/intuition.h"
 #include "intuition/classusr.h"
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     IA_Dummy = TAG_USER + 0x20000,
     IA_Left = IA_Dummy + 0x01,
     IA_Top = IA_Dummy + 0x02,
@@ -35,13 +35,13 @@ enum : ULONG {
 #define IA_ShadowPen (IA_Dummy + 0x09)
 #define IA_HighlightPen (IA_Dummy + 0x0A)
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SYSISIZE_MEDRES = 0,
     SYSISIZE_LOWRES = 1,
     SYSISIZE_HIRES = 2,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     DEPTHIMAGE = 0x00,
     ZOOMIMAGE = 0x01,
     SIZEIMAGE = 0x02,
@@ -57,14 +57,14 @@ enum : ULONG {
     AMIGAKEY = 0x11,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     FRAME_DEFAULT = 0,
     FRAME_BUTTON = 1,
     FRAME_RIDGE = 2,
     FRAME_ICONDROPBOX = 3,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     IM_DRAW = 0x202,
     IM_HITTEST = 0x203,
     IM_ERASE = 0x204,
@@ -76,7 +76,7 @@ enum : ULONG {
     IM_DOMAINFRAME = 0x20A,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     IDS_NORMAL = 0,
     IDS_SELECTED = 1,
     IDS_DISABLED = 2,
@@ -91,16 +91,19 @@ enum : ULONG {
 // A point or size passed inside a message: two words in one aligned slot. On this (little-endian)
 // host Y comes first in memory, so the word a caller packs as (X << 16) | Y for a DoMethod list,
 // as the platform's callers do, reads back with the right X and Y.
-struct STACKED IPoint {
-    WORD Y;
+typedef struct IPoint IPoint;
+struct IPoint {
+    STACKED WORD Y;
     WORD X;
 };
-struct STACKED ISize {
-    WORD Height;
+typedef struct ISize ISize;
+struct ISize {
+    STACKED WORD Height;
     WORD Width;
 };
 
 // IM_DRAW, IM_DRAWFRAME (the frame form uses imp_Dimensions).
+typedef struct impDraw impDraw;
 struct impDraw {
     STACKED ULONG MethodID;
     RastPort* imp_RPort;
@@ -111,6 +114,7 @@ struct impDraw {
 };
 
 // IM_ERASE, IM_ERASEFRAME
+typedef struct impErase impErase;
 struct impErase {
     STACKED ULONG MethodID;
     RastPort* imp_RPort;
@@ -119,6 +123,7 @@ struct impErase {
 };
 
 // IM_HITTEST, IM_HITFRAME
+typedef struct impHitTest impHitTest;
 struct impHitTest {
     STACKED ULONG MethodID;
     IPoint imp_Point;
@@ -126,6 +131,7 @@ struct impHitTest {
 };
 
 // IM_FRAMEBOX
+typedef struct impFrameBox impFrameBox;
 struct impFrameBox {
     STACKED ULONG MethodID;
     IBox* imp_ContentsBox;
@@ -133,4 +139,4 @@ struct impFrameBox {
     DrawInfo* imp_DrInfo;
     STACKED ULONG imp_FrameFlags;  // FRAMEF_
 };
-enum : ULONG { FRAMEF_SPECIFY = 1 << 0 };
+ZARN_ENUM(ULONG) { FRAMEF_SPECIFY = 1 << 0 };

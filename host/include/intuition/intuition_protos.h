@@ -2,7 +2,6 @@
 // wrappers that call through intuition's jump table (programs replace them with SetFunction);
 // OpenWindow goes through OpenWindowTagList. The rest are direct calls.
 #pragma once
-#include <array>
 #include "intuition/intuition.h"
 #include "intuition/intuitionbase.h"
 #include "intuition/classes.h"
@@ -18,28 +17,16 @@
 #define HOST_TABLE "intuition/intuition.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // The intuition base once the platform has made it (NULL before the first OpenLibrary). Its type
 // is named in full, as in every header: a program's own base variable called IntuitionBase hides
 // the bare type name.
 extern struct IntuitionBase* host_IntuitionBase;
 
-// A tag list built from a list of words (tag, data, ..., TAG_DONE), for the tag-list functions'
-// list-of-words forms.
-template <typename... A>
-inline auto host_tags_of(A... words) {
-    const IPTR v[] = {(IPTR)words..., 0, 0};
-    std::array<TagItem, (sizeof...(A) + 2) / 2> tags{};
-    for (size_t i = 0; i < tags.size(); ++i) {
-        tags[i].ti_Tag = (ULONG)v[2 * i];
-        tags[i].ti_Data = v[2 * i + 1];
-    }
-    return tags;
-}
-
 // Screens
 Screen* OpenScreen(const NewScreen* newScreen);
 Screen* OpenScreenTagList(const NewScreen* newScreen, const TagItem* tags);
-template <typename... A> Screen* OpenScreenTags(const NewScreen* ns, A... t) { auto l = host_tags_of(t...); return OpenScreenTagList(ns, l.data()); }
 BOOL CloseScreen(Screen* screen);  // FALSE while windows are open on it or visitors hold it
 Screen* LockPubScreen(CONST_STRPTR name);  // NULL: the default public screen
 void UnlockPubScreen(CONST_STRPTR name, Screen* screen);
@@ -63,7 +50,6 @@ void WBenchToBack();
 // Windows
 Window* OpenWindow(const NewWindow* newWindow);
 Window* OpenWindowTagList(const NewWindow* newWindow, const TagItem* tags);
-template <typename... A> Window* OpenWindowTags(const NewWindow* nw, A... t) { auto l = host_tags_of(t...); return OpenWindowTagList(nw, l.data()); }
 void CloseWindow(Window* window);
 BOOL ModifyIDCMP(Window* window, ULONG flags);
 void SizeWindow(Window* window, LONG dx, LONG dy);
@@ -78,7 +64,6 @@ void MoveWindowInFrontOf(Window* window, Window* behindWindow);
 void RefreshWindowFrame(Window* window);
 void SetWindowTitles(Window* window, CONST_STRPTR windowTitle, CONST_STRPTR screenTitle);
 void SetWindowPointerA(Window* window, const TagItem* tags);
-template <typename... A> void SetWindowPointer(Window* w, A... t) { auto l = host_tags_of(t...); SetWindowPointerA(w, l.data()); }
 void SetPointer(Window* window, UWORD* pointer, LONG height, LONG width, LONG xOffset, LONG yOffset);
 void ClearPointer(Window* window);
 void DisplayBeep(Screen* screen);  // NULL: every screen
@@ -103,9 +88,7 @@ void NewModifyProp(Gadget* gadget, Window* window, Requester* requester, ULONG f
 RastPort* ObtainGIRPort(GadgetInfo* gInfo);
 void ReleaseGIRPort(RastPort* rp);
 ULONG SetGadgetAttrsA(Gadget* gadget, Window* window, Requester* requester, const TagItem* tags);
-template <typename... A> ULONG SetGadgetAttrs(Gadget* g, Window* w, Requester* r, A... t) { auto l = host_tags_of(t...); return SetGadgetAttrsA(g, w, r, l.data()); }
 IPTR DoGadgetMethodA(Gadget* gadget, Window* window, Requester* requester, Msg message);
-template <typename... A> IPTR DoGadgetMethod(Gadget* g, Window* w, Requester* r, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return DoGadgetMethodA(g, w, r, (Msg)m); }
 
 // Images, borders, texts
 void DrawImage(RastPort* rp, Image* image, LONG left, LONG top);
@@ -122,18 +105,13 @@ void AddClass(IClass* classPtr);
 void RemoveClass(IClass* classPtr);
 BOOL FreeClass(IClass* classPtr);  // FALSE while objects or subclasses of it exist
 Object* NewObjectA(IClass* classPtr, ClassID classID, const TagItem* tags);
-template <typename... A> Object* NewObject(IClass* c, ClassID id, A... t) { auto l = host_tags_of(t...); return NewObjectA(c, id, l.data()); }
 void DisposeObject(Object* object);
 ULONG SetAttrsA(Object* object, const TagItem* tags);
-template <typename... A> ULONG SetAttrs(Object* o, A... t) { auto l = host_tags_of(t...); return SetAttrsA(o, l.data()); }
 ULONG GetAttr(ULONG attrID, Object* object, IPTR* storage);
 IPTR DoMethodA(Object* object, Msg message);
 IPTR DoSuperMethodA(IClass* classPtr, Object* object, Msg message);
 IPTR CoerceMethodA(IClass* classPtr, Object* object, Msg message);
-inline IPTR IDoMethodA(Object* object, Msg message) { return DoMethodA(object, message); }
-template <typename... A> IPTR DoMethod(Object* o, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return DoMethodA(o, (Msg)m); }
-template <typename... A> IPTR DoSuperMethod(IClass* c, Object* o, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return DoSuperMethodA(c, o, (Msg)m); }
-template <typename... A> IPTR CoerceMethod(IClass* c, Object* o, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return CoerceMethodA(c, o, (Msg)m); }
+ZARN_INLINE IPTR IDoMethodA(Object* object, Msg message) { return DoMethodA(object, message); }
 APTR NextObject(APTR objectPtrPtr);  // walks a list filled by OM_ADDTAIL; *state starts at the list's head
 // The class of an object, for a caller that needs it (OCLASS reads the same header).
 IClass* ObjectClass(Object* object);
@@ -154,7 +132,6 @@ Window* BuildEasyRequestArgs(Window* window, const EasyStruct* easyStruct, ULONG
 LONG SysReqHandler(Window* window, ULONG* idcmpPtr, BOOL waitInput);  // -2: no answer yet
 void FreeSysRequest(Window* window);
 LONG EasyRequestArgs(Window* window, const EasyStruct* easyStruct, ULONG* idcmpPtr, const IPTR* args);
-template <typename... A> LONG EasyRequest(Window* w, const EasyStruct* es, ULONG* idcmp, A... a) { const IPTR v[] = {(IPTR)a..., 0}; return EasyRequestArgs(w, es, idcmp, v); }
 
 // Time
 void CurrentTime(ULONG* seconds, ULONG* micros);
@@ -163,3 +140,51 @@ BOOL DoubleClick(ULONG sSeconds, ULONG sMicros, ULONG cSeconds, ULONG cMicros);
 // intuition's base lock
 ULONG LockIBase(ULONG dontKnow);
 void UnlockIBase(ULONG ibLock);
+
+ZARN_C_END
+
+// The tag forms (utility/tagitem.h), and the forms of the method calls that take the message
+// as their arguments.
+#ifdef __cplusplus
+#include <array>
+
+// A tag list built from a list of words (tag, data, ..., TAG_DONE), for the tag-list functions'
+// list-of-words forms.
+template <typename... A>
+inline auto host_tags_of(A... words) {
+    const IPTR v[] = {(IPTR)words..., 0, 0};
+    std::array<TagItem, (sizeof...(A) + 2) / 2> tags{};
+    for (size_t i = 0; i < tags.size(); ++i) {
+        tags[i].ti_Tag = (ULONG)v[2 * i];
+        tags[i].ti_Data = v[2 * i + 1];
+    }
+    return tags;
+}
+
+template <typename... A> Screen* OpenScreenTags(const NewScreen* ns, A... t) { auto l = host_tags_of(t...); return OpenScreenTagList(ns, l.data()); }
+template <typename... A> Window* OpenWindowTags(const NewWindow* nw, A... t) { auto l = host_tags_of(t...); return OpenWindowTagList(nw, l.data()); }
+template <typename... A> void SetWindowPointer(Window* w, A... t) { auto l = host_tags_of(t...); SetWindowPointerA(w, l.data()); }
+template <typename... A> ULONG SetGadgetAttrs(Gadget* g, Window* w, Requester* r, A... t) { auto l = host_tags_of(t...); return SetGadgetAttrsA(g, w, r, l.data()); }
+template <typename... A> IPTR DoGadgetMethod(Gadget* g, Window* w, Requester* r, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return DoGadgetMethodA(g, w, r, (Msg)m); }
+template <typename... A> Object* NewObject(IClass* c, ClassID id, A... t) { auto l = host_tags_of(t...); return NewObjectA(c, id, l.data()); }
+template <typename... A> ULONG SetAttrs(Object* o, A... t) { auto l = host_tags_of(t...); return SetAttrsA(o, l.data()); }
+template <typename... A> IPTR DoMethod(Object* o, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return DoMethodA(o, (Msg)m); }
+template <typename... A> IPTR DoSuperMethod(IClass* c, Object* o, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return DoSuperMethodA(c, o, (Msg)m); }
+template <typename... A> IPTR CoerceMethod(IClass* c, Object* o, ULONG id, A... a) { IPTR m[] = {id, (IPTR)a...}; return CoerceMethodA(c, o, (Msg)m); }
+template <typename... A> LONG EasyRequest(Window* w, const EasyStruct* es, ULONG* idcmp, A... a) { const IPTR v[] = {(IPTR)a..., 0}; return EasyRequestArgs(w, es, idcmp, v); }
+#else
+Screen* OpenScreenTags(const NewScreen* newScreen, IPTR tag1, ...);
+Window* OpenWindowTags(const NewWindow* newWindow, IPTR tag1, ...);
+void SetWindowPointer(Window* window, IPTR tag1, ...);
+ULONG SetGadgetAttrs(Gadget* gadget, Window* window, Requester* requester, IPTR tag1, ...);
+Object* NewObject(IClass* classPtr, ClassID classID, IPTR tag1, ...);
+ULONG SetAttrs(Object* object, IPTR tag1, ...);
+// The arguments are the values the requester's texts format, each cast to IPTR.
+LONG EasyRequest(Window* window, const EasyStruct* easyStruct, ULONG* idcmpPtr, ...);
+// The message's words, each cast to IPTR, the method id first.
+#define DoMethod(object, ...) DoMethodA((object), (Msg)(IPTR[]){__VA_ARGS__})
+#define DoSuperMethod(classPtr, object, ...) DoSuperMethodA((classPtr), (object), (Msg)(IPTR[]){__VA_ARGS__})
+#define CoerceMethod(classPtr, object, ...) CoerceMethodA((classPtr), (object), (Msg)(IPTR[]){__VA_ARGS__})
+#define DoGadgetMethod(gadget, window, requester, ...) \
+    DoGadgetMethodA((gadget), (window), (requester), (Msg)(IPTR[]){__VA_ARGS__})
+#endif

@@ -3,6 +3,7 @@
 #include "exec/libraries.h"
 #include "intuition/intuition.h"
 
+// Named `struct IntuitionBase`: a program's base variable of the same name hides the bare name.
 struct IntuitionBase {
     Library LibNode;
     Window* ActiveWindow;

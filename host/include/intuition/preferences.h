@@ -3,6 +3,7 @@
 #include "exec/types.h"
 
 // Double-click interval and key repeat, as seconds and microseconds.
+typedef struct IntuitionTimePrefs IntuitionTimePrefs;
 struct IntuitionTimePrefs {
     ULONG DoubleClickSecs;
     ULONG DoubleClickMicros;

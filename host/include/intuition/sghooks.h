@@ -2,10 +2,11 @@
 #pragma once
 #include "intuition/intuition.h"
 
-struct GadgetInfo;
+typedef struct GadgetInfo GadgetInfo;
 
 // What the editing engine hands to a string gadget's edit hook (SGH_KEY, SGH_CLICK).
 // The hook may change WorkBuffer, BufferPos, NumChars, Actions and Code.
+typedef struct SGWork SGWork;
 struct SGWork {
     struct Gadget* Gadget;
     struct StringInfo* StringInfo;
@@ -22,12 +23,12 @@ struct SGWork {
     UWORD EditOp;            // EO_
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SGH_KEY = 1,
     SGH_CLICK = 2,
 };
 
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     EO_NOOP = 0x0001,
     EO_DELBACKWARD = 0x0002,
     EO_DELFORWARD = 0x0003,
@@ -43,7 +44,7 @@ enum : UWORD {
     EO_SPECIAL = 0x000D,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SGM_REPLACE = 1 << 0,
     SGM_FIXEDFIELD = 1 << 1,
     SGM_NOFILTER = 1 << 2,
@@ -54,7 +55,7 @@ enum : ULONG {
     SGM_EXITHELP = 1 << 7,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     SGA_USE = 0x0001,
     SGA_END = 0x0002,
     SGA_BEEP = 0x0004,

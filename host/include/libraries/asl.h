@@ -6,10 +6,11 @@
 #include "utility/hooks.h"
 #include "graphics/text.h"
 
-struct WBArg;
+typedef struct WBArg WBArg;
 
-enum : ULONG { ASL_FileRequest = 0, ASL_FontRequest = 1, ASL_ScreenModeRequest = 2 };
+ZARN_ENUM(ULONG) { ASL_FileRequest = 0, ASL_FontRequest = 1, ASL_ScreenModeRequest = 2 };
 
+typedef struct FileRequester FileRequester;
 struct FileRequester {
     UBYTE fr_Reserved0[4];
     STRPTR fr_File;        // the file name chosen
@@ -27,6 +28,7 @@ struct FileRequester {
     STRPTR fr_Pattern;
 };
 
+typedef struct FontRequester FontRequester;
 struct FontRequester {
     UBYTE fo_Reserved0[8];
     TextAttr fo_Attr;      // ta_Name, ta_YSize, ta_Style, ta_Flags of the font chosen
@@ -42,7 +44,7 @@ struct FontRequester {
 };
 
 #define ASL_TB (TAG_USER + 0x80000)
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ASLFR_TitleText = ASL_TB + 1,
     ASLFR_Window = ASL_TB + 2,
     ASLFR_InitialLeftEdge = ASL_TB + 3,
@@ -76,7 +78,7 @@ enum : ULONG {
     ASLFR_IntuiMsgFunc = ASL_TB + 70,
 };
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ASLFO_TitleText = ASL_TB + 1,
     ASLFO_Window = ASL_TB + 2,
     ASLFO_InitialLeftEdge = ASL_TB + 3,
@@ -116,7 +118,7 @@ enum : ULONG {
 };
 
 // ASLFR_Flags1
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     FRF_DOPATTERNS = 1 << 0,
     FRF_DOMULTISELECT = 1 << 3,
     FRF_PRIVATEIDCMP = 1 << 4,
@@ -125,13 +127,13 @@ enum : ULONG {
     FRF_FILTERFUNC = 1 << 7,
 };
 // ASLFR_Flags2
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     FRF_DRAWERSONLY = 1 << 0,
     FRF_FILTERDRAWERS = 1 << 1,
     FRF_REJECTICONS = 1 << 2,
 };
 // ASLFO_Flags
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     FOF_DOFRONTPEN = 1 << 0,
     FOF_DOBACKPEN = 1 << 1,
     FOF_DOSTYLE = 1 << 2,
@@ -142,22 +144,33 @@ enum : ULONG {
     FOF_FILTERFUNC = 1 << 7,
 };
 
-// The functions: direct C++ calls, and the jump table (asl/asl.def).
+// The functions: direct calls, and the jump table (asl/asl.def).
 #define HOST_TABLE "asl/asl.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 APTR AllocAslRequest(ULONG reqType, const TagItem* tags);
+void FreeAslRequest(APTR requester);
+BOOL AslRequest(APTR requester, const TagItem* tags);
+
+ZARN_C_END
+
+// The tag forms (utility/tagitem.h).
+#ifdef __cplusplus
 template <typename... A> APTR AllocAslRequestTags(ULONG type, A... t) {
     const IPTR v[] = {(IPTR)t..., 0, 0};
     TagItem l[(sizeof...(A) + 2) / 2];
     for (size_t i = 0; i < sizeof(l) / sizeof(l[0]); ++i) { l[i].ti_Tag = (ULONG)v[2 * i]; l[i].ti_Data = v[2 * i + 1]; }
     return AllocAslRequest(type, l);
 }
-void FreeAslRequest(APTR requester);
-BOOL AslRequest(APTR requester, const TagItem* tags);
 template <typename... A> BOOL AslRequestTags(APTR req, A... t) {
     const IPTR v[] = {(IPTR)t..., 0, 0};
     TagItem l[(sizeof...(A) + 2) / 2];
     for (size_t i = 0; i < sizeof(l) / sizeof(l[0]); ++i) { l[i].ti_Tag = (ULONG)v[2 * i]; l[i].ti_Data = v[2 * i + 1]; }
     return AslRequest(req, l);
 }
+#else
+APTR AllocAslRequestTags(ULONG reqType, IPTR tag1, ...);
+BOOL AslRequestTags(APTR requester, IPTR tag1, ...);
+#endif

@@ -2,7 +2,7 @@
 #pragma once
 #include "intuition/intuition_protos.h"
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GENERIC_KIND = 0,
     BUTTON_KIND = 1,
     CHECKBOX_KIND = 2,
@@ -20,7 +20,7 @@ enum : ULONG {
 };
 
 // The IDCMP classes each kind needs.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     ARROWIDCMP = IDCMP_GADGETUP | IDCMP_GADGETDOWN | IDCMP_INTUITICKS | IDCMP_MOUSEBUTTONS,
     BUTTONIDCMP = IDCMP_GADGETUP,
     CHECKBOXIDCMP = IDCMP_GADGETUP,
@@ -36,6 +36,7 @@ enum : ULONG {
     TEXTIDCMP = 0,
 };
 
+typedef struct NewGadget NewGadget;
 struct NewGadget {
     WORD ng_LeftEdge;
     WORD ng_TopEdge;
@@ -48,7 +49,7 @@ struct NewGadget {
     APTR ng_VisualInfo;
     APTR ng_UserData;
 };
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     PLACETEXT_LEFT = 0x0001,
     PLACETEXT_RIGHT = 0x0002,
     PLACETEXT_ABOVE = 0x0004,
@@ -57,6 +58,7 @@ enum : ULONG {
     NG_HIGHLABEL = 0x0020,
 };
 
+typedef struct NewMenu NewMenu;
 struct NewMenu {
     UBYTE nm_Type;         // NM_TITLE, NM_ITEM, NM_SUB, NM_END (IM_ for image items)
     const char* nm_Label;  // or NM_BARLABEL
@@ -65,7 +67,7 @@ struct NewMenu {
     LONG nm_MutualExclude;
     APTR nm_UserData;
 };
-enum : UBYTE {
+ZARN_ENUM(UBYTE) {
     NM_END = 0,
     NM_TITLE = 1,
     NM_ITEM = 2,
@@ -76,7 +78,7 @@ enum : UBYTE {
     NM_IGNORE = 64,
 };
 #define NM_BARLABEL ((const char*)-1)
-enum : UWORD {
+ZARN_ENUM(UWORD) {
     NM_MENUDISABLED = MENUENABLED,
     NM_ITEMDISABLED = ITEMENABLED,
     NM_COMMANDSTRING = COMMSEQ,
@@ -90,7 +92,7 @@ enum : UWORD {
 #define GTMENU_INVALID 0x00000002
 #define GTMENU_NOMEM 0x00000003
 
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     GT_TagBase = TAG_USER + 0x80000,
     GTVI_NewWindow = GT_TagBase + 1,
     GTVI_NWTags = GT_TagBase + 2,
@@ -170,31 +172,29 @@ enum : ULONG {
     GTNM_Clipped = GT_TagBase + 85,
 };
 
-enum : ULONG { BBFT_BUTTON = 1, BBFT_RIDGE = 2, BBFT_ICONDROPBOX = 3 };
+ZARN_ENUM(ULONG) { BBFT_BUTTON = 1, BBFT_RIDGE = 2, BBFT_ICONDROPBOX = 3 };
 // PGA_Freedom of the scroller and slider kinds.
-enum : ULONG { LORIENT_NONE = 0, LORIENT_HORIZ = 1, LORIENT_VERT = 2 };
-enum : ULONG { GTJ_LEFT = 0, GTJ_RIGHT = 1, GTJ_CENTER = 2 };
+ZARN_ENUM(ULONG) { LORIENT_NONE = 0, LORIENT_HORIZ = 1, LORIENT_VERT = 2 };
+ZARN_ENUM(ULONG) { GTJ_LEFT = 0, GTJ_RIGHT = 1, GTJ_CENTER = 2 };
 #define INTERWIDTH 8
 #define INTERHEIGHT 4
 
 // A label list's "no list attached" value for GTLV_Labels.
 #define GTLV_DETACHED ((List*)~(IPTR)0)
 
-// Functions: direct C++ calls, and the jump table (gadtools/gadtools.def).
+// Functions: direct calls, and the jump table (gadtools/gadtools.def).
 #define HOST_TABLE "gadtools/gadtools.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 APTR GetVisualInfoA(Screen* screen, const TagItem* tags);
-template <typename... A> APTR GetVisualInfo(Screen* s, A... t) { auto l = host_tags_of(t...); return GetVisualInfoA(s, l.data()); }
 void FreeVisualInfo(APTR visualInfo);
 Gadget* CreateContext(Gadget** glistPtr);
 Gadget* CreateGadgetA(ULONG kind, Gadget* previous, const NewGadget* newGadget, const TagItem* tags);
-template <typename... A> Gadget* CreateGadget(ULONG k, Gadget* p, const NewGadget* ng, A... t) { auto l = host_tags_of(t...); return CreateGadgetA(k, p, ng, l.data()); }
 void FreeGadgets(Gadget* glist);
 void GT_SetGadgetAttrsA(Gadget* gadget, Window* window, Requester* requester, const TagItem* tags);
-template <typename... A> void GT_SetGadgetAttrs(Gadget* g, Window* w, Requester* r, A... t) { auto l = host_tags_of(t...); GT_SetGadgetAttrsA(g, w, r, l.data()); }
 LONG GT_GetGadgetAttrsA(Gadget* gadget, Window* window, Requester* requester, const TagItem* tags);  // tags' data are IPTR* storage
-template <typename... A> LONG GT_GetGadgetAttrs(Gadget* g, Window* w, Requester* r, A... t) { auto l = host_tags_of(t...); return GT_GetGadgetAttrsA(g, w, r, l.data()); }
 IntuiMessage* GT_GetIMsg(MsgPort* port);
 void GT_ReplyIMsg(IntuiMessage* message);
 IntuiMessage* GT_FilterIMsg(const IntuiMessage* message);  // NULL: gadtools used it up
@@ -203,10 +203,28 @@ void GT_RefreshWindow(Window* window, Requester* requester);
 void GT_BeginRefresh(Window* window);
 void GT_EndRefresh(Window* window, BOOL complete);
 Menu* CreateMenusA(const NewMenu* newMenu, const TagItem* tags);
-template <typename... A> Menu* CreateMenus(const NewMenu* nm, A... t) { auto l = host_tags_of(t...); return CreateMenusA(nm, l.data()); }
 BOOL LayoutMenusA(Menu* firstMenu, APTR visualInfo, const TagItem* tags);
-template <typename... A> BOOL LayoutMenus(Menu* m, APTR vi, A... t) { auto l = host_tags_of(t...); return LayoutMenusA(m, vi, l.data()); }
 BOOL LayoutMenuItemsA(MenuItem* firstItem, APTR visualInfo, const TagItem* tags);
 void FreeMenus(Menu* menu);
 void DrawBevelBoxA(RastPort* rp, LONG left, LONG top, LONG width, LONG height, const TagItem* tags);
+
+ZARN_C_END
+
+// The tag forms (utility/tagitem.h).
+#ifdef __cplusplus
+template <typename... A> APTR GetVisualInfo(Screen* s, A... t) { auto l = host_tags_of(t...); return GetVisualInfoA(s, l.data()); }
+template <typename... A> Gadget* CreateGadget(ULONG k, Gadget* p, const NewGadget* ng, A... t) { auto l = host_tags_of(t...); return CreateGadgetA(k, p, ng, l.data()); }
+template <typename... A> void GT_SetGadgetAttrs(Gadget* g, Window* w, Requester* r, A... t) { auto l = host_tags_of(t...); GT_SetGadgetAttrsA(g, w, r, l.data()); }
+template <typename... A> LONG GT_GetGadgetAttrs(Gadget* g, Window* w, Requester* r, A... t) { auto l = host_tags_of(t...); return GT_GetGadgetAttrsA(g, w, r, l.data()); }
+template <typename... A> Menu* CreateMenus(const NewMenu* nm, A... t) { auto l = host_tags_of(t...); return CreateMenusA(nm, l.data()); }
+template <typename... A> BOOL LayoutMenus(Menu* m, APTR vi, A... t) { auto l = host_tags_of(t...); return LayoutMenusA(m, vi, l.data()); }
 template <typename... A> void DrawBevelBox(RastPort* rp, LONG l, LONG t, LONG w, LONG h, A... a) { auto g = host_tags_of(a...); DrawBevelBoxA(rp, l, t, w, h, g.data()); }
+#else
+APTR GetVisualInfo(Screen* screen, IPTR tag1, ...);
+Gadget* CreateGadget(ULONG kind, Gadget* previous, const NewGadget* newGadget, IPTR tag1, ...);
+void GT_SetGadgetAttrs(Gadget* gadget, Window* window, Requester* requester, IPTR tag1, ...);
+LONG GT_GetGadgetAttrs(Gadget* gadget, Window* window, Requester* requester, IPTR tag1, ...);
+Menu* CreateMenus(const NewMenu* newMenu, IPTR tag1, ...);
+BOOL LayoutMenus(Menu* firstMenu, APTR visualInfo, IPTR tag1, ...);
+void DrawBevelBox(RastPort* rp, LONG left, LONG top, LONG width, LONG height, IPTR tag1, ...);
+#endif

@@ -9,6 +9,9 @@
 #include "exec/libraries.h"
 #include "utility/tagitem.h"
 
+ZARN_C_BEGIN
+
+typedef struct Locale Locale;
 struct Locale {
     STRPTR loc_LocaleName;
     STRPTR loc_LanguageName;
@@ -34,8 +37,9 @@ struct Locale {
     UBYTE* loc_FracGrouping;
 };
 
-enum : UBYTE { MS_ISO = 0, MS_AMERICAN = 1, MS_IMPERIAL = 2, MS_BRITISH = 3 };
+ZARN_ENUM(UBYTE) { MS_ISO = 0, MS_AMERICAN = 1, MS_IMPERIAL = 2, MS_BRITISH = 3 };
 
+typedef struct Catalog Catalog;
 struct Catalog {
     Node cat_Link;
     UWORD cat_Pad;
@@ -46,7 +50,7 @@ struct Catalog {
 };
 
 // OpenCatalogA tags.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     OC_TagBase = TAG_USER + 0x90000,
     OC_BuiltInLanguage = OC_TagBase + 1,  // language of the program's own strings ("english")
     OC_BuiltInCodeSet = OC_TagBase + 2,
@@ -73,7 +77,7 @@ CONST_STRPTR GetCatalogStr(const Catalog* catalog, LONG id, CONST_STRPTR default
 // its texts and is freed with CloseCatalog.
 Catalog* host_parse_catalog(const UBYTE* data, ULONG size);
 // Catalog files larger than this are refused without being read.
-enum : ULONG { HOST_CATALOG_MAX_SIZE = 4u * 1024u * 1024u };
+ZARN_ENUM(ULONG) { HOST_CATALOG_MAX_SIZE = 4u * 1024u * 1024u };
 
 // Host controls behind the test kit's locale (testkit/locale.h): the default locale's preferred
 // languages (best first; an empty list means the built-in language only) and its decimal point.
@@ -82,3 +86,5 @@ void host_locale_set_languages(const CONST_STRPTR* languages, ULONG count);
 void host_locale_set_decimal_point(CONST_STRPTR point);
 void host_locale_set_group_separator(CONST_STRPTR separator);
 void host_locale_reset();  // "english", "." and ","
+
+ZARN_C_END

@@ -8,6 +8,8 @@
 #define HOST_TABLE "rexxsyslib/rexxsyslib.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // Each goes through the opened library's vectors; without the library they fail (0/NULL).
 STRPTR CreateArgstring(CONST_STRPTR string, ULONG length);
 void DeleteArgstring(STRPTR argstring);
@@ -22,3 +24,5 @@ BOOL IsRexxMsg(const RexxMsg* msg);
 // *value at the stored value, valid until the variable is set again or the message deleted.
 LONG GetRexxVar(RexxMsg* msg, CONST_STRPTR name, char** value);
 LONG SetRexxVar(RexxMsg* msg, CONST_STRPTR name, CONST_STRPTR value, LONG length);
+
+ZARN_C_END

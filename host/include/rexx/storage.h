@@ -4,6 +4,7 @@
 #include "exec/types.h"
 
 // An argument string: the characters live in ra_Buff, which is what callers hold (STRPTR).
+typedef struct RexxArg RexxArg;
 struct RexxArg {
     LONG ra_Size;      // bytes allocated for the whole record
     UWORD ra_Length;   // characters in the string
@@ -14,6 +15,7 @@ struct RexxArg {
 
 #define RXARGS_MAX 15
 
+typedef struct RexxMsg RexxMsg;
 struct RexxMsg {
     Message rm_Node;       // ln_Name is "REXX" on a message made by CreateRexxMsg
     APTR rm_TaskBlock;
@@ -31,7 +33,7 @@ struct RexxMsg {
 };
 
 // Command codes of rm_Action.
-enum : ULONG {
+ZARN_ENUM(ULONG) {
     RXCOMM = 0x01000000,
     RXFUNC = 0x02000000,
     RXCODEMASK = 0xff000000,

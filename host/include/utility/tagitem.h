@@ -17,3 +17,10 @@ ZARN_ENUM(ULONG) {
 };
 
 ZARN_ENUM(ULONG) { TAGFILTER_AND = 0, TAGFILTER_NOT = 1 };
+
+// The tag forms of the calls that take a tag list (OpenWindowTags beside OpenWindowTagList, ...)
+// take the list as their arguments: tag, value, tag, value, ..., TAG_DONE; a TAG_MORE pair ends
+// them as it ends a list. C++ callers get templates that make the list from arguments of any
+// type. C callers get variadic functions that read every tag and every value as an IPTR (the
+// platform's word, as wide as a pointer), so a C caller casts each to IPTR, e.g.
+//     OpenWindowTags(NULL, (IPTR)WA_Width, (IPTR)200, (IPTR)WA_Title, (IPTR)"Files", (IPTR)TAG_DONE);

@@ -2,6 +2,8 @@
 #include "utility/hooks.h"
 #include "utility/tagitem.h"
 
+ZARN_C_BEGIN
+
 TagItem* FindTagItem(ULONG tagValue, const TagItem* tagList);
 IPTR GetTagData(ULONG tagValue, IPTR defaultVal, const TagItem* tagList);
 TagItem* NextTagItem(const TagItem** tagListPtr);
@@ -19,8 +21,6 @@ ULONG SMult32(LONG a, LONG b);
 // Jump-table offsets of those functions.
 #define HOST_TABLE "utility/utility.def"
 #include "exec/host_offsets.h"
-
-ZARN_C_BEGIN
 
 void host_utility_register();
 

@@ -41,6 +41,8 @@ struct DiskObject {
 #define HOST_TABLE "icon/icon.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 // Tags of GetIconTagList.
 ZARN_ENUM(ULONG) {
     ICONGETA_GetDefaultType = 0x8000902Du,     // no name: the default icon of this type (WBDISK ... WBKICK)
@@ -76,6 +78,18 @@ BOOL PutIconTagList(CONST_STRPTR name, const DiskObject* icon, const TagItem* ta
 BOOL LayoutIconA(DiskObject* icon, struct Screen* screen, const TagItem* tags);
 // Version 44: an icon by name, or a default icon, as the tags above ask; freed with FreeDiskObject.
 DiskObject* GetIconTagList(CONST_STRPTR name, const TagItem* tags);
+// Version 44: answers the queries of the tag list; the number of tags answered.
+ULONG IconControlA(DiskObject* icon, const TagItem* tags);
+
+// The icon file format on its own, for tests: encode an icon, decode bytes (bounded by `size`).
+// A decoded icon is freed with FreeDiskObject.
+bool host_icon_encode(const DiskObject* icon, UBYTE** bytes, ULONG* size);  // FreeVec(*bytes)
+DiskObject* host_icon_decode(const UBYTE* bytes, ULONG size);
+ULONG host_icon_live_objects();  // icons of this library not yet freed
+
+ZARN_C_END
+
+// The tag form (utility/tagitem.h).
 #ifdef __cplusplus
 template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... words) {
     const IPTR v[] = {(IPTR)words..., 0, 0};
@@ -86,12 +100,6 @@ template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... words) 
     }
     return GetIconTagList(name, tags);
 }
+#else
+DiskObject* GetIconTags(CONST_STRPTR name, IPTR tag1, ...);
 #endif
-// Version 44: answers the queries of the tag list; the number of tags answered.
-ULONG IconControlA(DiskObject* icon, const TagItem* tags);
-
-// The icon file format on its own, for tests: encode an icon, decode bytes (bounded by `size`).
-// A decoded icon is freed with FreeDiskObject.
-bool host_icon_encode(const DiskObject* icon, UBYTE** bytes, ULONG* size);  // FreeVec(*bytes)
-DiskObject* host_icon_decode(const UBYTE* bytes, ULONG size);
-ULONG host_icon_live_objects();  // icons of this library not yet freed

@@ -5,6 +5,7 @@
 #include "exec/libraries.h"
 #include "workbench/icon.h"
 
+typedef struct ChunkyImage ChunkyImage;
 struct ChunkyImage {
     UWORD Width;
     UWORD Height;
@@ -14,12 +15,14 @@ struct ChunkyImage {
     UBYTE* ChunkyData;
 };
 
+typedef struct NewDiskObject NewDiskObject;
 struct NewDiskObject {
     DiskObject* ndo_StdObject;
     ChunkyImage* ndo_NormalImage;
     ChunkyImage* ndo_SelectedImage;
 };
 
+// Named `struct NewIconsBase`: a program's base variable of the same name hides the bare name.
 struct NewIconsBase {
     Library nib_Lib;
     ULONG nib_Flags;
@@ -28,6 +31,8 @@ struct NewIconsBase {
 
 #define HOST_TABLE "newicon/newicon.def"
 #include "exec/host_offsets.h"
+
+ZARN_C_BEGIN
 
 NewDiskObject* GetNewDiskObject(CONST_STRPTR name);
 // Writes the standard object through icon.library's PutDiskObject (its vector).
@@ -40,3 +45,5 @@ Image* RemapChunkyImage(ChunkyImage* image, struct Screen* screen);
 void FreeRemappedImage(Image* image, struct Screen* screen);
 
 ULONG host_newicon_live_images();  // remapped images not given back
+
+ZARN_C_END

@@ -53,6 +53,8 @@ typedef struct AppMenuItem AppMenuItem;
 #define HOST_TABLE "workbench/workbench.def"
 #include "exec/host_offsets.h"
 
+ZARN_C_BEGIN
+
 AppWindow* AddAppWindowA(ULONG id, IPTR userdata, Window* window, MsgPort* port, const TagItem* tags);
 BOOL RemoveAppWindow(AppWindow* appWindow);
 AppIcon* AddAppIconA(ULONG id, IPTR userdata, CONST_STRPTR text, MsgPort* port, BPTR lock, DiskObject* icon,
@@ -66,3 +68,5 @@ ULONG WBInfo(BPTR lock, CONST_STRPTR name, Screen* screen);
 void host_workbench_refuse(bool refuse);     // the Add calls fail while set
 ULONG host_workbench_live_objects();         // application objects handed out and not removed
 ULONG host_workbench_wbinfo_calls();         // WBInfo calls the Workbench itself answered
+
+ZARN_C_END
