@@ -43,17 +43,23 @@ execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -G Ninja 
 if(rc)
   message(FATAL_ERROR "configure failed: ${rc}")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build RESULT_VARIABLE rc OUTPUT_QUIET)
+# As many jobs as the build was given, on a machine shared with other work.
+set(jobs "")
+if(DEFINED ENV{ZARN_JOBS})
+  set(jobs --parallel $ENV{ZARN_JOBS})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build ${jobs} RESULT_VARIABLE rc OUTPUT_VARIABLE log
+                ERROR_VARIABLE log)
 if(rc)
-  message(FATAL_ERROR "build failed: ${rc}")
+  message(FATAL_ERROR "build failed: ${rc}\n${log}")
 endif()
 file(MAKE_DIRECTORY ${WORK}/root)
 execute_process(COMMAND ${WORK}/build/consumer ${WORK}/root RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(rc OR NOT out MATCHES "zarn5.library 68.16")
-  message(FATAL_ERROR "the consumer did not open the library: ${rc} ${out}")
+  message(FATAL_ERROR "the consumer failed (${rc}): ${out}")
 endif()
-# What docs/using.md shows the C++ program printing; the C one prints a byte count.
-set(lines "5.5M")
+# What docs/using.md shows the C++ program printing; the C one prints a byte count and its window.
+set(lines "5.5M" "window 240x80, slider at 5, text \"5.5M\"")
 if(DOC)
   set(lines "1,234,567" "5767168 bytes: 5.5M" "read \\(1\\): buffer count 42" "T:picture: an ILBM picture"
             "T:notes: not a picture" "with its text")

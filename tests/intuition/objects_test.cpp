@@ -61,6 +61,15 @@ TEST_F(IntuitionTest, SubclassSeesMethodsInOrderAndSuperDoesItsPart) {
     EXPECT_TRUE(FreeClass(cl));
 }
 
+extern "C" BOOL c_gadget_from_tags(IPTR* left, IPTR* id);
+
+TEST_F(IntuitionTest, CCallersMakeAndAskObjectsThroughTheirTagAndMessageForms) {
+    IPTR left = 0, id = 0;
+    ASSERT_TRUE(c_gadget_from_tags(&left, &id));
+    EXPECT_EQ(left, 3u);
+    EXPECT_EQ(id, 9u);
+}
+
 TEST_F(IntuitionTest, PublicClassesAndSubclassCounts) {
     IClass* base = MakeClass("testbaseclass", IMAGECLASS, nullptr, 0, 0);
     ASSERT_NE(base, nullptr);

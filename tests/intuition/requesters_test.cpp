@@ -54,6 +54,17 @@ TEST_F(RequesterTest, EasyRequestTakesTheQueuedAnswerAndFormatsItsText) {
     EXPECT_EQ(testkit_sysreq_count(), 1u);
 }
 
+extern "C" LONG c_easy_request(void);
+
+TEST_F(RequesterTest, EasyRequestOfACCallerTakesTheValuesBothTextsFormat) {
+    testkit_sysreq_answer(1);
+    EXPECT_EQ(c_easy_request(), 1);
+    TestkitSysReq last;
+    ASSERT_TRUE(testkit_sysreq_last(&last));
+    EXPECT_EQ(last.text, "Disk Work is full (12 left)");
+    EXPECT_EQ(last.gadgets, "Retry|Cancel");
+}
+
 TEST_F(RequesterTest, NonBlockingSystemRequesterIsAnsweredByAClick) {
     EasyStruct es = {sizeof(EasyStruct), 0, "Note", "Hello", "OK|Cancel"};
     Window* req = BuildEasyRequestArgs(nullptr, &es, 0, nullptr);

@@ -47,6 +47,32 @@ TEST_F(UtilityTest, TagListsFollowTheControlTags) {
     EXPECT_EQ(host_allocated_bytes(), bytes);
 }
 
+extern "C" size_t tag_args_probe(TagItem* out, size_t room, IPTR tag1, ...);
+
+// A C caller's tag form reads words up to TAG_DONE, or to a TAG_MORE pair, which ends the list
+// without one (what follows it is never read); control tags and whole pointers pass as given.
+TEST_F(UtilityTest, TagFormsOfCCallersMakeTheListTheirArgumentsSpell) {
+    const TagItem more[] = {{T_C, 3}, {TAG_DONE, 0}};
+    const IPTR pointer = reinterpret_cast<IPTR>(more);
+    TagItem out[6];
+    ASSERT_EQ(tag_args_probe(out, 6, (IPTR)TAG_DONE), 1u);
+    EXPECT_EQ(out[0].ti_Tag, TAG_DONE);
+
+    ASSERT_EQ(tag_args_probe(out, 6, (IPTR)T_A, pointer, (IPTR)TAG_IGNORE, (IPTR)9, (IPTR)TAG_SKIP, (IPTR)1,
+                             (IPTR)T_B, ~(IPTR)0, (IPTR)TAG_DONE),
+              5u);
+    const TagItem spelt[] = {{T_A, pointer}, {TAG_IGNORE, 9}, {TAG_SKIP, 1}, {T_B, ~(IPTR)0}, {TAG_DONE, 0}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(out[i].ti_Tag, spelt[i].ti_Tag) << i;
+        EXPECT_EQ(out[i].ti_Data, spelt[i].ti_Data) << i;
+    }
+
+    ASSERT_EQ(tag_args_probe(out, 6, (IPTR)T_A, (IPTR)1, (IPTR)TAG_MORE, pointer), 3u);
+    EXPECT_EQ(out[1].ti_Tag, TAG_MORE);
+    EXPECT_EQ(out[2].ti_Tag, TAG_DONE);
+    EXPECT_EQ(GetTagData(T_C, 0, out), 3u);
+}
+
 TEST_F(UtilityTest, PackBoolTagsSetsAndClearsMappedBits) {
     const TagItem map[] = {{T_A, 0x1}, {T_B, 0x4}, {TAG_DONE, 0}};
     const TagItem tags[] = {{T_A, TRUE}, {T_B, FALSE}, {T_C, TRUE}, {TAG_DONE, 0}};

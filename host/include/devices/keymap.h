@@ -31,7 +31,7 @@ ZARN_ENUM(UBYTE) {
 };
 
 // The host's US keymap (intuition's input task converts with it).
-const KeyMap* host_us_keymap();
+const KeyMap* host_us_keymap(void);
 // Convert one raw key with qualifiers to a character through a keymap (NULL: the US one).
 // Returns the character (1-255), or 0 when the key has no character (cursor, function, release).
 UBYTE MapRawKeyToChar(UWORD code, UWORD qualifier, const KeyMap* keymap);

@@ -63,21 +63,21 @@ void GetSysTime(TimeVal* dest);
 
 // The one clock, for the other host libraries.
 // System time: microseconds since 1 January 1978, 00:00 (local time), as the platform counts.
-UQUAD host_clock_now_micros();
+UQUAD host_clock_now_micros(void);
 void host_clock_now(TimeVal* dest);
 // Days since 1 January 1978, minutes in the day and ticks (1/50 s) in the minute: DateStamp's form.
 void host_clock_datestamp(LONG* days, LONG* minutes, LONG* ticks);
 // A monotonic count of microseconds (never set back; the system time can be).
-UQUAD host_clock_uptime_micros();
+UQUAD host_clock_uptime_micros(void);
 // Blocks the calling task for the given time on the one clock (in virtual mode until the clock
 // has been advanced far enough). Waits with exec's Wait, so Forbid is released meanwhile.
 void host_clock_delay(UQUAD micros);
 
 // Host controls behind the test kit's clock (testkit/clock.h).
 void host_clock_set_virtual(UQUAD systemMicros);  // switch to (or reset) the virtual clock
-void host_clock_set_real();
-bool host_clock_is_virtual();
+void host_clock_set_real(void);
+bool host_clock_is_virtual(void);
 void host_clock_advance(UQUAD micros);            // virtual mode: move on, reply what fell due
-size_t host_clock_pending();                      // requests waiting in timer.device
+size_t host_clock_pending(void);                      // requests waiting in timer.device
 
 ZARN_C_END

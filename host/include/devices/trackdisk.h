@@ -87,5 +87,5 @@ bool host_blockdev_eject(ULONG unit);
 bool host_blockdev_set_startup(CONST_STRPTR dosDevice, CONST_STRPTR execDevice, ULONG unit, ULONG flags,
                                const HostDiskShape& shape, ULONG reserved, ULONG lowCyl, ULONG highCyl);
 // Every drive goes and every start-up message it gave out is taken back from the DOS list.
-void host_blockdev_reset();
+void host_blockdev_reset(void);
 #endif  // __cplusplus

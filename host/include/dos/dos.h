@@ -177,8 +177,8 @@ LONG Close(BPTR file);                                // DOSTRUE (-1) or FALSE
 LONG Read(BPTR file, APTR buffer, LONG length);        // count, 0 at the end, -1 on error
 LONG Write(BPTR file, CONST_APTR buffer, LONG length); // count or -1
 LONG Seek(BPTR file, LONG position, LONG mode);        // the old position, or -1
-BPTR Input();
-BPTR Output();
+BPTR Input(void);
+BPTR Output(void);
 LONG IsInteractive(BPTR file);
 BPTR OpenFromLock(BPTR lock);
 LONG ExamineFH(BPTR file, FileInfoBlock* fib);
@@ -208,7 +208,7 @@ LONG Relabel(CONST_STRPTR drive, CONST_STRPTR newName);
 ZARN_ENUM(LONG) { LOCK_DIFFERENT = -1, LOCK_SAME = 0, LOCK_SAME_VOLUME = 1, LOCK_SAME_HANDLER = 1 };
 
 // Errors
-LONG IoErr();
+LONG IoErr(void);
 LONG SetIoErr(LONG code);                              // returns the old value
 LONG Fault(LONG code, CONST_STRPTR header, STRPTR buffer, LONG length);
 
@@ -264,7 +264,7 @@ ZARN_INLINE SIPTR DoPkt1(MsgPort* p, LONG a, SIPTR x) { return DoPkt(p, a, x, 0,
 ZARN_INLINE SIPTR DoPkt2(MsgPort* p, LONG a, SIPTR x, SIPTR y) { return DoPkt(p, a, x, y, 0, 0, 0); }
 
 // Shell
-struct CommandLineInterface* Cli();
+struct CommandLineInterface* Cli(void);
 
 #define DOSTRUE (-1L)
 #define DOSFALSE (0L)

@@ -21,7 +21,7 @@ bool host_dos_assign(CONST_STRPTR name, CONST_STRPTR target);
 // Remove a device (with its volume), a volume or an assign by name.
 bool host_dos_unmount(CONST_STRPTR name);
 // Remove everything from the mount table; live locks and files keep working until closed.
-void host_dos_unmount_all();
+void host_dos_unmount_all(void);
 // What the disk in a drive is, as its handler reports it in ACTION_DISK_INFO and Info. An
 // unreadable disk ('BAD\0') and a disk of another kind ('NDOS') have no volume: the drive's volume
 // disappears and using the drive fails with ERROR_NOT_A_DOS_DISK. A write-protected or validating
@@ -45,21 +45,21 @@ bool host_dos_set_busy(CONST_STRPTR device, bool busy);
 bool host_dos_host_path(CONST_STRPTR name, char* buffer, size_t size);
 
 // Locks and files not yet given back (for leak checks).
-ULONG host_dos_live_locks();
-ULONG host_dos_open_files();
+ULONG host_dos_live_locks(void);
+ULONG host_dos_open_files(void);
 
 // Calls made through dos.library's vectors since the last reset, by jump-table offset.
 ULONG host_dos_call_count(LONG offset);
-void host_dos_reset_counts();
+void host_dos_reset_counts(void);
 // The next `count` calls through the vector at `offset` fail: they return `result` and set IoErr
 // to `error` without doing anything (a Close still closes the file, as a failed Close does).
 void host_dos_fail_calls(LONG offset, int count, SIPTR result, LONG error);
 // The same after `skip` calls through that vector have succeeded.
 void host_dos_fail_calls_after(LONG offset, int skip, int count, SIPTR result, LONG error);
-void host_dos_reset_failures();
+void host_dos_reset_failures(void);
 // How many calls host_dos_fail_calls has failed so far (each failed call counts once).
-ULONG host_dos_faults_fired();
-void host_dos_reset_faults_fired();
+ULONG host_dos_faults_fired(void);
+void host_dos_reset_faults_fired(void);
 
 // The clock behind DateStamp and Delay is the platform's one clock (devices/timer.h); a test may
 // put a clock of its own in front of it.
@@ -71,7 +71,7 @@ struct HostDosClock {
 void host_dos_set_clock(const HostDosClock* clock);  // NULL: back to the one clock
 
 // The dos.library base the typed functions call through (opened on first use).
-Library* host_dos_base();
+Library* host_dos_base(void);
 
 // The standard DOS tree under one host folder (made where missing): DH0: "System", RAM: "Ram Disk",
 // DF0: (with a disk "Empty" or none) and the assigns SYS:, C:, S:, LIBS:, LOCALE:, ENVARC:, ZARN5:

@@ -23,7 +23,7 @@ void UnLoadSeg(BPTR seglist);
 // newline): its return code, or -1 when the segment list is no runnable program.
 LONG RunCommand(BPTR seglist, LONG stack, CONST_STRPTR arguments, LONG length);
 // The directory the running program was loaded from ("PROGDIR:"), or 0.
-BPTR GetProgramDir();
+BPTR GetProgramDir(void);
 // Runs a command line with the stand-in Shell on a new process (SYS_ tags in dos/dostags.h, and
 // the NP_ tags of CreateNewProc): the command's return code, 0 for an asynchronous start, -1 when
 // the Shell could not be started (the caller then keeps SYS_Input and SYS_Output).
@@ -38,7 +38,7 @@ void host_dos_unregister_program(CONST_STRPTR name);
 // The registered program a segment list names, or NULL.
 HostProgramEntry host_dos_program_of(BPTR seglist);
 // Segment lists loaded and not yet unloaded.
-ULONG host_dos_live_segments();
+ULONG host_dos_live_segments(void);
 
 // The hunk format, as LoadSeg reads it (the block types and the bits of a size word).
 ZARN_ENUM(ULONG) {

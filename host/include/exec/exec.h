@@ -37,8 +37,8 @@ ZARN_INLINE void RemoveMin(MinNode* n) { Remove((Node*)n); }
 ZARN_INLINE MinNode* RemHeadMin(MinList* l) { return (MinNode*)RemHead((List*)l); }
 
 // Forbid/Permit: one process-wide recursive lock; Wait releases it while blocked.
-void Forbid();
-void Permit();
+void Forbid(void);
+void Permit(void);
 
 // Memory
 APTR AllocMem(ULONG size, ULONG flags);
@@ -77,7 +77,7 @@ Task* CreateTask(CONST_STRPTR name, LONG priority, TaskEntry entry, ULONG stackS
 void DeleteTask(Task* task);
 
 // Ports and messages
-MsgPort* CreateMsgPort();
+MsgPort* CreateMsgPort(void);
 void DeleteMsgPort(MsgPort* port);
 void AddPort(MsgPort* port);
 void RemPort(MsgPort* port);

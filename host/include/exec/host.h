@@ -7,8 +7,8 @@
 ZARN_C_BEGIN
 
 // Start and stop exec. Start is idempotent; the calling thread becomes the first task ("main").
-void host_exec_start();
-void host_exec_stop();
+void host_exec_start(void);
+void host_exec_stop(void);
 
 // Vector registry: jump slots hold a number, this maps it to the host function.
 ULONG host_register_vector(Vector68k fn);
@@ -52,35 +52,35 @@ void host_set_library_present(CONST_STRPTR name, bool present);   // absent: Ope
 void host_fail_open(CONST_STRPTR name, int count);                // the next count opens fail (devices too)
 void host_fail_interface(CONST_STRPTR name, int count);           // the next count GetInterface calls fail
 void host_set_exec_version(UWORD version);
-void host_reset_knobs();  // every knob above and the allocation knobs below
+void host_reset_knobs(void);  // every knob above and the allocation knobs below
 
 // Memory knobs: the next `count` allocations fail; or every allocation of exactly `size` bytes.
 void host_fail_allocations(int count, ULONG fromNth ZARN_DEFAULT(0));
 void host_fail_allocation_size(ULONG size);
-void host_reset_allocation_failures();
+void host_reset_allocation_failures(void);
 // How many allocations the knobs above made fail since the last reset of this count (a knob set
 // but never reached counts nothing).
-size_t host_allocation_faults_fired();
-void host_reset_allocation_faults_fired();
+size_t host_allocation_faults_fired(void);
+void host_reset_allocation_faults_fired(void);
 // Run the low-memory handlers as exec does when memory runs short (each once, in priority order);
 // returns MEM_TRY_AGAIN if any said so, else MEM_ALL_DONE if any said so, else MEM_DID_NOTHING.
 LONG host_low_memory(ULONG requestSize, ULONG flags);
 // Bytes and blocks currently allocated through exec (for leak checks).
-size_t host_allocated_bytes();
-size_t host_allocated_blocks();
+size_t host_allocated_bytes(void);
+size_t host_allocated_blocks(void);
 // Counting what one piece of code allocates, apart from what runs beside it (timers, the input
 // task, processes started earlier). While an account is open on a task, the exec memory that
 // task allocates counts into it and what it frees counts out of it; tasks it starts meanwhile
 // count in it for their whole life. Close it on the task that opened it; accounts nest.
 typedef struct HostAllocationAccount HostAllocationAccount;
-HostAllocationAccount* host_account_open();
+HostAllocationAccount* host_account_open(void);
 void host_account_close(HostAllocationAccount* account);
 long host_account_blocks(const HostAllocationAccount* account);
 long long host_account_bytes(const HostAllocationAccount* account);
 
 // Tasks: how many tasks started by AddTask are still running (threads exec did not start are
 // not counted), and wait until at most `count` remain (false on timeout).
-int host_task_count();
+int host_task_count(void);
 bool host_wait_tasks(int count, int timeoutMs);
 // Wait until one task exec started has ended and given back what it held (false on timeout).
 bool host_wait_task_ended(const Task* task, int timeoutMs);

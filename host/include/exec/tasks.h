@@ -61,4 +61,4 @@ ZARN_ENUM(ULONG) {
 
 // A task's code on this host: a plain function run on the task's own thread. It finds its
 // own record with FindTask(NULL). finalPC, when given, runs after it on the same thread.
-typedef void (*TaskEntry)();
+typedef void (*TaskEntry)(void);

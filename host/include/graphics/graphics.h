@@ -25,9 +25,9 @@ ULONG GetBitMapAttr(const BitMap* bm, ULONG attribute);
 PLANEPTR AllocRaster(ULONG width, ULONG height);
 void FreeRaster(PLANEPTR plane, ULONG width, ULONG height);
 void BltClear(APTR memory, ULONG byteCount, ULONG flags);  // flags bit 1: byteCount is rows<<16|bytes
-void WaitBlit();
-void OwnBlitter();
-void DisownBlitter();
+void WaitBlit(void);
+void OwnBlitter(void);
+void DisownBlitter(void);
 void InitTmpRas(TmpRas* tmpRas, PLANEPTR buffer, LONG size);
 
 // Jump-table offsets.
@@ -136,7 +136,7 @@ ULONG BestModeIDA(const TagItem* tags);
 LONG QueryOverscan(ULONG modeID, Rectangle* rect, WORD overscanType);
 
 // Regions.
-Region* NewRegion();
+Region* NewRegion(void);
 void DisposeRegion(Region* region);                  // NULL is ignored
 void ClearRegion(Region* region);
 BOOL OrRectRegion(Region* region, const Rectangle* rect);
@@ -148,8 +148,8 @@ BOOL AndRegionRegion(const Region* src, Region* dest);
 BOOL XorRegionRegion(const Region* src, Region* dest);
 
 // Beam and blitter timing (no display here: WaitTOF waits for the next tick of a 50 Hz beat).
-void WaitTOF();
-LONG VBeamPos();
+void WaitTOF(void);
+LONG VBeamPos(void);
 
 // Sprites and GELs.
 WORD GetSprite(SimpleSprite* sprite, LONG number);   // -1: none free

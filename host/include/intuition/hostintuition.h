@@ -11,7 +11,7 @@ ZARN_C_BEGIN
 void host_input_mouse_move(LONG x, LONG y, UWORD qualifier ZARN_DEFAULT(0));
 void host_input_button(UWORD code, LONG x, LONG y, UWORD qualifier ZARN_DEFAULT(0));  // IECODE_LBUTTON, | IECODE_UP_PREFIX ...
 void host_input_rawkey(UWORD code, UWORD qualifier ZARN_DEFAULT(0));                   // | IECODE_UP_PREFIX for a release
-void host_input_tick();
+void host_input_tick(void);
 void host_input_activate(Window* window);
 void host_input_resize(Window* window, LONG left, LONG top, LONG width, LONG height);  // as the user would
 void host_input_damage(Window* window, const Rectangle* rect);  // NULL: the whole window
@@ -26,7 +26,7 @@ void host_input_set_verify_timeout(LONG ms);
 ULONG host_intuition_beep_count(Screen* screen);
 bool host_window_busy_pointer(Window* window);
 bool host_window_pointer_delay(Window* window);
-Gadget* host_active_gadget();
+Gadget* host_active_gadget(void);
 // The double-click interval DoubleClick compares with (default 0.5 s).
 void host_set_double_click(ULONG seconds, ULONG micros);
 // The screen position of a menu, item and sub-item of a window's strip (for picking with the
@@ -37,8 +37,8 @@ bool host_menu_position(Window* window, UWORD menuNumber, LONG* screenX, LONG* s
 // queued; with none queued it waits for a click on one of its buttons, and gives 0 (the last
 // button) when the timeout passes. Answers: 1, 2, ... for the buttons from the left, 0 for the last.
 void host_sysreq_queue_answer(LONG answer);
-void host_sysreq_clear();
-ULONG host_sysreq_count();   // requesters built since the last clear
+void host_sysreq_clear(void);
+ULONG host_sysreq_count(void);   // requesters built since the last clear
 // The last requester's title, text (formatted) and button texts ("Yes|No"); false when none.
 bool host_sysreq_last(char* title, ULONG titleSize, char* text, ULONG textSize, char* gadgets, ULONG gadgetsSize);
 void host_sysreq_set_timeout(LONG ms);
@@ -48,9 +48,9 @@ void host_sysreq_set_timeout(LONG ms);
 void host_asl_queue_file(const char* drawer, const char* file);
 void host_asl_queue_font(const char* name, UWORD size, UBYTE style, UBYTE frontPen, UBYTE backPen, UBYTE drawMode);
 void host_asl_queue_cancel(ULONG reqType);
-void host_asl_clear();
-ULONG host_asl_request_count();
-ULONG host_asl_last_type();
+void host_asl_clear(void);
+ULONG host_asl_request_count(void);
+ULONG host_asl_last_type(void);
 // A tag of the last request (its allocation's tags, then the request's own, the later winning).
 bool host_asl_last_tag(ULONG tag, IPTR* value);
 

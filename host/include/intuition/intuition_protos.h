@@ -30,8 +30,8 @@ Screen* OpenScreenTagList(const NewScreen* newScreen, const TagItem* tags);
 BOOL CloseScreen(Screen* screen);  // FALSE while windows are open on it or visitors hold it
 Screen* LockPubScreen(CONST_STRPTR name);  // NULL: the default public screen
 void UnlockPubScreen(CONST_STRPTR name, Screen* screen);
-List* LockPubScreenList();
-void UnlockPubScreenList();
+List* LockPubScreenList(void);
+void UnlockPubScreenList(void);
 UWORD PubScreenStatus(Screen* screen, UWORD statusFlags);
 void GetDefaultPubScreen(STRPTR nameBuffer);  // MAXPUBSCREENNAME + 1 bytes
 void SetDefaultPubScreen(CONST_STRPTR name);
@@ -42,10 +42,10 @@ void ShowTitle(Screen* screen, BOOL showIt);
 DrawInfo* GetScreenDrawInfo(Screen* screen);
 void FreeScreenDrawInfo(Screen* screen, DrawInfo* drawInfo);
 BOOL GetScreenData(APTR buffer, UWORD size, UWORD type, Screen* screen);
-IPTR OpenWorkBench();   // the Workbench screen, or 0
-BOOL CloseWorkBench();  // FALSE while other windows are open on it
-void WBenchToFront();
-void WBenchToBack();
+IPTR OpenWorkBench(void);   // the Workbench screen, or 0
+BOOL CloseWorkBench(void);  // FALSE while other windows are open on it
+void WBenchToFront(void);
+void WBenchToBack(void);
 
 // Windows
 Window* OpenWindow(const NewWindow* newWindow);

@@ -85,6 +85,6 @@ ZARN_ENUM(ULONG) { HOST_CATALOG_MAX_SIZE = 4u * 1024u * 1024u };
 void host_locale_set_languages(const CONST_STRPTR* languages, ULONG count);
 void host_locale_set_decimal_point(CONST_STRPTR point);
 void host_locale_set_group_separator(CONST_STRPTR separator);
-void host_locale_reset();  // "english", "." and ","
+void host_locale_reset(void);  // "english", "." and ","
 
 ZARN_C_END

@@ -22,6 +22,6 @@ ULONG SMult32(LONG a, LONG b);
 #define HOST_TABLE "utility/utility.def"
 #include "exec/host_offsets.h"
 
-void host_utility_register();
+void host_utility_register(void);
 
 ZARN_C_END

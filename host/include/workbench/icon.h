@@ -85,7 +85,7 @@ ULONG IconControlA(DiskObject* icon, const TagItem* tags);
 // A decoded icon is freed with FreeDiskObject.
 bool host_icon_encode(const DiskObject* icon, UBYTE** bytes, ULONG* size);  // FreeVec(*bytes)
 DiskObject* host_icon_decode(const UBYTE* bytes, ULONG size);
-ULONG host_icon_live_objects();  // icons of this library not yet freed
+ULONG host_icon_live_objects(void);  // icons of this library not yet freed
 
 ZARN_C_END
 

@@ -44,6 +44,6 @@ void FreeNewDiskObject(NewDiskObject* icon);
 Image* RemapChunkyImage(ChunkyImage* image, struct Screen* screen);
 void FreeRemappedImage(Image* image, struct Screen* screen);
 
-ULONG host_newicon_live_images();  // remapped images not given back
+ULONG host_newicon_live_images(void);  // remapped images not given back
 
 ZARN_C_END

@@ -66,7 +66,7 @@ ULONG WBInfo(BPTR lock, CONST_STRPTR name, Screen* screen);
 
 // Host controls for tests and the demo.
 void host_workbench_refuse(bool refuse);     // the Add calls fail while set
-ULONG host_workbench_live_objects();         // application objects handed out and not removed
-ULONG host_workbench_wbinfo_calls();         // WBInfo calls the Workbench itself answered
+ULONG host_workbench_live_objects(void);         // application objects handed out and not removed
+ULONG host_workbench_wbinfo_calls(void);         // WBInfo calls the Workbench itself answered
 
 ZARN_C_END
