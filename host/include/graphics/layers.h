@@ -49,7 +49,7 @@ typedef struct RastPort RastPort;
 ZARN_C_BEGIN
 
 void InitLayers(Layer_Info* li);
-Layer_Info* NewLayerInfo();
+Layer_Info* NewLayerInfo(void);
 void DisposeLayerInfo(Layer_Info* li);
 void LockLayerInfo(Layer_Info* li);
 void UnlockLayerInfo(Layer_Info* li);
