@@ -1,5 +1,5 @@
-// The gallery: a picture of each kind of window, gadget, image, requester and pop-up menu the
-// library draws, in the flat and the 3D look, drawn by the library's own code on the host platform, and a page that shows
+// The gallery: a picture of each kind of window, gadget, image, requester and menu the library
+// draws, in the flat and the 3D look, drawn by the library's own code on the host platform, and a page that shows
 // them:  zarn5_gallery docs   writes docs/gallery/<kind>-<look>.png and docs/gallery.md.
 // Adding a kind is one line in kKinds (with a drawing function where the layout does not make it).
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "dos/hostdos.h"
 #include "exec/exec.h"
 #include "host/platform.h"
+#include "intuition/hostintuition.h"
 #include "intuition/intuition_protos.h"
 #include "libraries/gadtools.h"
 #include "libraries/zarn5.h"
@@ -27,6 +28,7 @@
 #include "libraries/zarn5/requesters.h"
 #include "testkit/clock.h"
 #include "testkit/input.h"
+#include "testkit/screenshot.h"
 
 namespace {
 
@@ -184,6 +186,58 @@ bool picture_popup_menu(const std::string& path) {
     return saved;
 }
 
+// A window's menu strip built from a table by the library, as a caller builds it: command keys
+// given and chosen, a separator, a radio group of sub-items, a disabled item, a toggled item.
+constexpr ULONG kLit = ZMF_LiteralName;
+constexpr ULONG key(char c) { return ZMF_KeyInFlags | ((ULONG)(UBYTE)c << 24); }
+MenuData window_menus[] = {
+    {NM_TITLE, 0, (IPTR) "Project", kLit},
+    {NM_ITEM, 1, (IPTR) "Open...", kLit | key('O')},
+    {NM_ITEM, 2, (IPTR) "Save", kLit | ZMF_AutoKey},
+    {NM_ITEM, 0, ZMENU_BAR, 0},
+    {NM_ITEM, 3, (IPTR) "Sort by", kLit},
+    {NM_SUB, 10, (IPTR) "Name", kLit | ZMF_RadioItem | CHECKIT | CHECKED},
+    {NM_SUB, 11, (IPTR) "Size", kLit | ZMF_RadioItem | CHECKIT},
+    {NM_SUB, 12, (IPTR) "Date", kLit | ZMF_RadioItem | CHECKIT},
+    {NM_ITEM, 4, (IPTR) "Print", kLit | NM_ITEMDISABLED},
+    {NM_ITEM, 5, (IPTR) "Quit", kLit | key('Q')},
+    {NM_TITLE, 0, (IPTR) "View", kLit},
+    {NM_ITEM, 20, (IPTR) "Icons", kLit | CHECKIT | MENUTOGGLE | CHECKED},
+    {NM_ITEM, 21, (IPTR) "Names", kLit},
+    {NM_END, 0, 0, 0},
+};
+
+// The menus of a configuration window opened with the menu button on "Project", the pointer
+// resting on "Sort by" and then on its sub-item "Size"; the screen's left part is pictured, then
+// the button is let go where nothing is picked.
+bool picture_window_menu(const std::string& path) {
+    Screen* screen = OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 120, SA_Depth, 3, SA_DisplayID, HIRES_KEY,
+                                    SA_Title, "Window menu", TAG_DONE);
+    if (!screen) return false;
+    static ConfigWindow dims = {{2, 2, 40, 6}, {0, 0, 16, 16}};
+    static char title[] = "Files";
+    NewConfigWindow definition = {screen, &dims, title, nullptr, nullptr, ZWF_ScreenParent, nullptr};
+    Window* window = L_OpenConfigWindow(&definition);
+    bool saved = false;
+    if (window) {
+        L_AddWindowMenus(window, window_menus);
+        testkit_activate(window);
+        LONG title_x, title_y, sort_x, sort_y, size_x, size_y;
+        if (host_menu_position(window, FULLMENUNUM(0, 3, NOSUB), &sort_x, &sort_y, &title_x, &title_y) &&
+            host_menu_position(window, FULLMENUNUM(0, 3, 1), &size_x, &size_y, nullptr, nullptr)) {
+            testkit_right_press(title_x, title_y);
+            testkit_mouse_move(sort_x, sort_y);
+            testkit_mouse_move(size_x, size_y);
+            saved = host_screenshot_rect(screen->RastPort.BitMap, screen->ViewPort.ColorMap, 0, 0, 320, 90,
+                                         path.c_str());
+            testkit_right_release(screen->Width - 1, screen->Height - 1);
+        }
+        L_CloseConfigWindow(window);
+    }
+    CloseScreen(screen);
+    return saved;
+}
+
 WORD pen_table[8] = {0, 1, 2, 3, 4, 5, 6, 7};
 TagItem pen_tags[] = {{GTPA_NumColors, 8}, {GTPA_ColorTable, (IPTR)pen_table}, {TAG_DONE, 0}};
 
@@ -204,6 +258,7 @@ const Kind kKinds[] = {
     {"listrequester", "List requester", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A list to pick one entry from.", picture_list_requester},
     {"progress", "Progress window", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A progress window with its file, the part of it done, information and Abort.", picture_progress_window},
     {"popup", "Pop-up menu", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A pop-up menu with a separator, an open sub-menu, check marks and a disabled item.", picture_popup_menu},
+    {"windowmenu", "Window menu", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A configuration window's menu strip, built from a table, held open on a sub-menu: command keys, a separator, check marks, a disabled item.", picture_window_menu},
 };
 
 void draw_images(Window* window) {
@@ -282,7 +337,8 @@ int main(int argc, char** argv) {
     std::ofstream page(docs / "gallery.md");
     page << "# Gallery\n\nWhat the library draws, in the flat look and the 3D look (library flag `LIBDF_3DLOOK`),\n"
             "drawn by the library's own code on the host platform. `./build.sh gallery` makes this page and its\n"
-            "pictures again (tools/gallery/gallery.cpp; adding a kind is one line there).\n\n"
+            "pictures again (tools/gallery/gallery.cpp; adding a kind is one line there). The look switch changes\n"
+            "only the library's built-in title-bar image (the iconify glyph), so elsewhere the two columns match.\n\n"
             "| Kind | Flat | 3D |\n|---|---|---|\n";
     int failed = 0;
     const ULONG old = L_GetLibraryFlags() & LIBDF_3DLOOK;
