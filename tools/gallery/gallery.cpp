@@ -30,6 +30,8 @@
 #include "testkit/input.h"
 #include "testkit/screenshot.h"
 
+#include "showcase.h"
+
 namespace {
 
 // One kind: a window of `columns` x `rows` characters with one object of the layout's kind (or,
@@ -49,30 +51,11 @@ struct Kind {
 
 char* text(const char* s) { return const_cast<char*>(s); }
 
-// The requester window of that title once its own task waits for input on it; NULL when none
-// came within five seconds.
-Window* wait_for_window(const char* title) {
-    for (int i = 0; i < 1000; ++i) {
-        Screen* screen = LockPubScreen(nullptr);
-        Window* found = nullptr;
-        Forbid();
-        for (Window* w = screen ? screen->FirstWindow : nullptr; w; w = w->NextWindow)
-            if (w->Title && std::strcmp(w->Title, title) == 0 && w->UserPort && w->UserPort->mp_SigTask &&
-                static_cast<Task*>(w->UserPort->mp_SigTask)->tc_State == TS_WAIT)
-                found = w;
-        Permit();
-        UnlockPubScreen(nullptr, screen);
-        if (found) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return nullptr;
-}
-
 // A requester asked on a task of its own, pictured while it waits and then ended by a key.
 template <typename Ask>
 bool picture_requester(const char* title, const std::string& path, Ask ask, UWORD end_key) {
     std::thread asker(ask);
-    Window* window = wait_for_window(title);
+    Window* window = showcase_wait_for_window(title);
     const bool saved = window && testkit_screenshot_window(window, path);
     if (window) {
         testkit_activate(window);
@@ -120,56 +103,6 @@ bool picture_progress_window(const std::string& path) {
     return saved;
 }
 
-PopUpHandle* build_menu() {
-    PopUpHandle* h = L_PopUpNewHandle(0, nullptr, nullptr);
-    if (!h) return nullptr;
-    auto add = [h](const char* label, ULONG id, ULONG flags = 0) {
-        return L_PopUpNewItem(h, reinterpret_cast<IPTR>(label), id, flags | ZPIF_PlainText);
-    };
-    add("Open", 1);
-    add("Rename", 2);
-    L_PopUpSeparator(h);
-    PopUpItem* sort = add("Sort by", 3, ZPIF_SubMenu);
-    if (sort && L_PopUpItemSub(h, sort)) {
-        add("Name", 10, ZPIF_Checkable | ZPIF_Checked);
-        add("Size", 11, ZPIF_Checkable);
-        add("Date", 12, ZPIF_Disabled);
-        L_PopUpEndSub(h);
-    }
-    add("Delete", 4);
-    return h;
-}
-
-// The menu runs on the caller's task while the input task moves the pointer; each move needs a
-// moment to reach it.
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
-
-// The pop-up menu opened with the right button, its sub-menu opened by resting on "Sort by" and
-// the pointer on "Size"; the whole screen is pictured, then the menu is left without a choice.
-void picture_menu_on(Screen* screen, Window* window, const std::string& path, bool* saved) {
-    PopUpHandle* menu = build_menu();
-    if (!menu) return;
-    testkit_activate(window);
-    testkit_clock_virtual();
-    testkit_right_press(100, 60);
-    while (Message* m = GetMsg(window->UserPort)) ReplyMsg(m);
-    std::thread caller([&] { L_DoPopUpMenu(window, &menu->ph_Menu, nullptr, 0x69); });
-    pause();
-    testkit_mouse_move(120, 84);
-    pause();
-    for (int tick = 0; tick < 11; ++tick) {
-        testkit_clock_advance_micros(20000);
-        pause();
-    }
-    testkit_mouse_move(170, 96);
-    pause();
-    *saved = testkit_screenshot_screen(screen, path);
-    testkit_right_release(20, 190);
-    caller.join();
-    testkit_clock_real();
-    L_PopUpFreeHandle(menu);
-}
-
 bool picture_popup_menu(const std::string& path) {
     Screen* screen = OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 3, SA_DisplayID, HIRES_KEY,
                                     SA_Title, "Pop-up menu", TAG_DONE);
@@ -178,10 +111,10 @@ bool picture_popup_menu(const std::string& path) {
     Window* window = OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 10, WA_Top, 14, WA_Width, 290,
                                     WA_Height, 170, WA_Title, "Files", WA_IDCMP, IDCMP_MOUSEBUTTONS,
                                     WA_Activate, TRUE, TAG_DONE);
-    if (window) {
-        picture_menu_on(screen, window, path, &saved);
-        CloseWindow(window);
-    }
+    PopUpHandle* menu = showcase_popup_menu();
+    if (window && menu) showcase_popup(screen, window, menu, path, false, &saved);
+    L_PopUpFreeHandle(menu);
+    if (window) CloseWindow(window);
     CloseScreen(screen);
     return saved;
 }
