@@ -3,10 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -20,6 +18,8 @@
 #include "testkit/input.h"
 #include "testkit/screenshot.h"
 
+#include "showcase.h"
+
 namespace {
 
 std::string beside_demo(const char* file) {
@@ -29,23 +29,6 @@ std::string beside_demo(const char* file) {
     return dir.substr(0, dir.rfind('/')) + "/" + file;
 }
 
-Window* wait_for_window(const char* title) {
-    for (int i = 0; i < 1000; ++i) {
-        Screen* screen = LockPubScreen(nullptr);
-        Window* found = nullptr;
-        Forbid();
-        for (Window* w = screen ? screen->FirstWindow : nullptr; w; w = w->NextWindow)
-            if (w->Title && std::strcmp(w->Title, title) == 0 && w->UserPort && w->UserPort->mp_SigTask &&
-                static_cast<Task*>(w->UserPort->mp_SigTask)->tc_State == TS_WAIT)
-                found = w;
-        Permit();
-        UnlockPubScreen(nullptr, screen);
-        if (found) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return nullptr;
-}
-
 void simple_requester_demo() {
     std::atomic<short> answer{-100};
     std::thread asker([&] {
@@ -53,7 +36,7 @@ void simple_requester_demo() {
                                  const_cast<char*>("The file has changed.\nSave it before leaving?"), nullptr, nullptr,
                                  0, 0);
     });
-    if (Window* window = wait_for_window("Demo question")) {
+    if (Window* window = showcase_wait_for_window("Demo question")) {
         std::string picture = beside_demo("simple_requester.png");
         if (testkit_screenshot_window(window, picture)) std::printf("  screenshot: %s\n", picture.c_str());
         testkit_activate(window);

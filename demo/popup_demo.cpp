@@ -3,11 +3,9 @@
 // window and dragged across the screen. Each leaves a PNG screenshot beside the program.
 #include <unistd.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "exec/exec.h"
 #include "intuition/intuition_protos.h"
@@ -18,8 +16,9 @@
 #include "libraries/zarn5/drag.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/popup.h"
-#include "testkit/clock.h"
 #include "testkit/input.h"
+
+#include "showcase.h"
 
 namespace {
 
@@ -30,51 +29,13 @@ std::string picture_path(const char* name) {
     return dir.substr(0, dir.rfind('/')) + "/" + name;
 }
 
-// The menu runs on its own task, as in a program; the user's input needs a moment to reach it.
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
-
-PopUpHandle* build_menu() {
-    PopUpHandle* h = L_PopUpNewHandle(0, nullptr, nullptr);
-    if (!h) return nullptr;
-    auto add = [h](const char* text, ULONG id, ULONG flags = 0) {
-        return L_PopUpNewItem(h, reinterpret_cast<IPTR>(text), id, flags | ZPIF_PlainText);
-    };
-    add("Open", 1);
-    add("Rename", 2);
-    L_PopUpSeparator(h);
-    PopUpItem* sort = add("Sort by", 3, ZPIF_SubMenu);
-    if (sort && L_PopUpItemSub(h, sort)) {
-        add("Name", 10, ZPIF_Checkable | ZPIF_Checked);
-        add("Size", 11, ZPIF_Checkable);
-        add("Date", 12, ZPIF_Disabled);
-        L_PopUpEndSub(h);
-    }
-    add("Delete", 4);
-    return h;
-}
-
 void menu_part(Screen* screen, Window* window) {
-    PopUpHandle* menu = build_menu();
+    PopUpHandle* menu = showcase_popup_menu();
     if (!menu) return;
-    testkit_clock_virtual();
-    testkit_right_press(100, 60);
-    while (Message* m = GetMsg(window->UserPort)) ReplyMsg(m);
-    UWORD result = 0;
-    std::thread caller([&] { result = L_DoPopUpMenu(window, &menu->ph_Menu, nullptr, 0x69); });
-    pause();
-    testkit_mouse_move(120, 84);   // "Sort by"
-    pause();
-    for (int tick = 0; tick < 11; ++tick) {
-        testkit_clock_advance_micros(20000);
-        pause();
-    }
-    testkit_mouse_move(170, 96);   // "Size" in the sub-menu
-    pause();
     std::string picture = picture_path("popup_demo.png");
-    if (testkit_screenshot_screen(screen, picture)) std::printf("  screenshot: %s\n", picture.c_str());
-    testkit_right_release(170, 96);
-    caller.join();
-    testkit_clock_real();
+    bool saved = false;
+    UWORD result = showcase_popup(screen, window, menu, picture, true, &saved);
+    if (saved) std::printf("  screenshot: %s\n", picture.c_str());
     PopUpItem* size = L_GetPopUpItem(&menu->ph_Menu, 11);
     std::printf("  pop-up menu chose id %u; \"Size\" is now %s\n", result,
                 size && (size->flags & ZPIF_Checked) ? "checked" : "unchecked");

@@ -1,5 +1,6 @@
 // Fonts on disk: font contents files and font files in the fonts folder of the host DOS (FONTS:),
-// in the platform's own formats (fontfile.cpp).
+// in the platform's own formats (fontfile.cpp). A font file is loaded as the platform's diskfont
+// loads it, by dos's LoadSeg.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "../graphics/fonts_private.h"
 #include "diskfont/diskfont.h"
 #include "dos/dos.h"
+#include "dos/programs.h"
 #include "fontfile.h"
 #include "graphics/hostgfx.h"
 
@@ -17,7 +19,7 @@ using namespace gfx;
 
 namespace {
 
-constexpr ULONG kMaxFontFile = 1u << 20;
+constexpr ULONG kMaxContentsFile = 1u << 20;
 
 bool readWholeFile(CONST_STRPTR path, std::vector<UBYTE>& out) {
     out.clear();
@@ -26,7 +28,7 @@ bool readWholeFile(CONST_STRPTR path, std::vector<UBYTE>& out) {
     UBYTE chunk[4096];
     LONG n;
     while ((n = Read(file, chunk, sizeof(chunk))) > 0) {
-        if (out.size() + (size_t)n > kMaxFontFile) {
+        if (out.size() + (size_t)n > kMaxContentsFile) {
             n = -1;
             break;
         }
@@ -74,14 +76,21 @@ const diskfont_file::ContentsEntry* nearestEntry(const std::vector<diskfont_file
     return best;
 }
 
-// The font of a font file, as a font record of the host; NULL for anything malformed. A font
-// file's path comes from a contents file: it must stay inside the fonts folder.
+bool readFontFile(CONST_STRPTR path, diskfont_file::FontParts& parts) {
+    BPTR seglist = LoadSeg(path);
+    bool read = seglist && diskfont_file::read_font(seglist, parts);
+    UnLoadSeg(seglist);
+    return read;
+}
+
+// The font of a font file, as a font record of the host; NULL for anything malformed. The
+// graphics functions take the host's own TextFont, so the font is copied out of the segment,
+// which goes at once. A font file's path comes from a contents file: it must stay inside the
+// fonts folder.
 OwnedFont* loadFontFile(const std::string& folder, const std::string& file, CONST_STRPTR name) {
     if (file.find(':') != std::string::npos || file.front() == '/') return nullptr;
-    std::vector<UBYTE> bytes;
     diskfont_file::FontParts parts;
-    if (!readWholeFile((folder + file).c_str(), bytes) || !diskfont_file::read_font(bytes.data(), bytes.size(), parts))
-        return nullptr;
+    if (!readFontFile((folder + file).c_str(), parts)) return nullptr;
     return makeFontFrom(name, parts.shape, parts.data.data(), parts.data.size(), parts.charLoc.data(),
                         parts.charSpace.empty() ? nullptr : parts.charSpace.data(),
                         parts.charKern.empty() ? nullptr : parts.charKern.data());
@@ -180,10 +189,10 @@ std::vector<UBYTE> host_diskfont_contents_image(CONST_STRPTR file, const TextFon
     return diskfont_file::contents_image({{file, font->tf_YSize, font->tf_Style, (UBYTE)(font->tf_Flags | FPF_DISKFONT)}});
 }
 
-bool host_diskfont_check(const UBYTE* bytes, size_t size) {
+bool host_diskfont_check(CONST_STRPTR path) {
     diskfont_file::FontParts parts;
     std::vector<diskfont_file::ContentsEntry> entries;
-    return diskfont_file::read_font(bytes, size, parts) || diskfont_file::read_contents(bytes, size, entries);
+    return path && (readFontFile(path, parts) || readContents(path, entries));
 }
 
 TextFont* host_designed_font(CONST_STRPTR name, UWORD ysize) {

@@ -1,24 +1,19 @@
 // Font contents files and hunk font files. The 68k records are written and read field by field
 // at their packed offsets; every offset, count and pointer read from a file is checked against
-// the file before it is used.
+// the file, or against the hunks LoadSeg made of it, before it is used.
 #include "fontfile.h"
 
 #include <cstring>
 
+#include "../dos/segments.h"
 #include "diskfont/diskfont.h"
+#include "dos/programs.h"
 #include "exec/bigendian.h"
 
 namespace diskfont_file {
 namespace {
 
 constexpr size_t kContentsEntry = MAXFONTPATH + 4;   // fc_FileName, fc_YSize, fc_Style, fc_Flags
-
-// Hunk file words.
-constexpr ULONG kHunkHeader = 0x3F3, kHunkCode = 0x3E9, kHunkData = 0x3EA, kHunkReloc32 = 0x3EC, kHunkEnd = 0x3F2;
-constexpr ULONG kHunkSizeMask = 0x3FFFFFFF;   // the top two bits of a size say which memory
-// A hunk may ask for more memory than it stores (the rest is cleared), but no font needs more
-// than the largest font file diskfont reads.
-constexpr ULONG kMaxHunkLongs = (1u << 20) / 4;
 
 // Offsets in the code hunk: "moveq #-1,d0; rts", then the DiskFontHeader (its Node, the file id,
 // revision, segment and name), then its TextFont (Message, then the font's own fields).
@@ -35,77 +30,24 @@ constexpr size_t kTfCharData = kTfHiChar + 1, kTfModulo = kTfCharData + 4, kTfCh
 constexpr size_t kTfCharSpace = kTfCharLoc + 4, kTfCharKern = kTfCharSpace + 4;
 constexpr size_t kFontEnd = kTfCharKern + 4;
 
-struct Cursor {
-    const UBYTE* bytes;
-    size_t size;
-    size_t at = 0;
-    bool ok = true;
-    ULONG longword() {
-        if (!ok || size - at < 4) {
-            ok = false;
-            return 0;
-        }
-        ULONG v = get_be32(bytes + at);
-        at += 4;
-        return v;
-    }
-    const UBYTE* take(size_t n) {
-        if (!ok || size - at < n) {
-            ok = false;
-            return nullptr;
-        }
-        const UBYTE* p = bytes + at;
-        at += n;
-        return p;
-    }
-};
-
 void put_text(std::vector<UBYTE>& out, size_t at, const char* text, size_t field) {
     size_t n = text ? std::min(std::strlen(text), field - 1) : 0;
     std::memcpy(&out[at], text, n);
 }
 
-// The one code hunk of a font file, and the offsets its relocation table names.
-bool read_hunks(const UBYTE* bytes, size_t size, std::vector<UBYTE>& hunk, std::vector<ULONG>& relocs) {
-    Cursor c{bytes, size};
-    if (c.longword() != kHunkHeader || c.longword() != 0) return false;   // no resident library names
-    ULONG count = c.longword(), first = c.longword(), last = c.longword();
-    if (!c.ok || count != 1 || first != 0 || last != 0) return false;
-    ULONG longs = c.longword() & kHunkSizeMask;
-    ULONG type = c.longword() & kHunkSizeMask;
-    if (!c.ok || longs == 0 || longs > kMaxHunkLongs || (type != kHunkCode && type != kHunkData)) return false;
-    ULONG stored = c.longword();
-    if (!c.ok || stored > longs || stored > (size - c.at) / 4) return false;
-    const UBYTE* body = c.take((size_t)stored * 4);
-    if (!body) return false;
-    hunk.assign((size_t)longs * 4, 0);
-    std::memcpy(hunk.data(), body, (size_t)stored * 4);
-    for (;;) {
-        ULONG next = c.longword() & kHunkSizeMask;
-        if (!c.ok) return false;
-        if (next == kHunkEnd) return true;
-        if (next != kHunkReloc32) return false;
-        for (;;) {
-            ULONG n = c.longword();
-            if (!c.ok) return false;
-            if (n == 0) break;
-            if (c.longword() != 0 || n > (size - c.at) / 4) return false;   // relocations against hunk 0 only
-            for (ULONG i = 0; i < n; ++i) {
-                ULONG offset = c.longword();
-                if (hunk.size() < 4 || offset > hunk.size() - 4) return false;
-                relocs.push_back(offset);
-            }
-        }
-    }
+// A name of the font's records: NULL, or a text that ends inside its hunk.
+bool name_fits(const std::vector<hostdos::LoadedHunk>& hunks, size_t field) {
+    hostdos::HunkBytes to;
+    return hostdos::follow_pointer(hunks, 0, field, to) && (!to.at || std::memchr(to.at, 0, to.left));
 }
 
-// A pointer field: 0, or an offset into the hunk that the relocation table lists.
-bool pointer(const std::vector<UBYTE>& hunk, const std::vector<ULONG>& relocs, size_t field, ULONG& offset) {
-    offset = get_be32(&hunk[field]);
-    bool listed = false;
-    for (ULONG r : relocs) listed |= r == field;
-    if (offset == 0) return !listed;
-    return listed && offset < hunk.size();
+// A table of the TextFont with `need` bytes where it points; only optional ones may be NULL.
+bool table_fits(const std::vector<hostdos::LoadedHunk>& hunks, size_t field, size_t need, bool optional,
+                const UBYTE*& at) {
+    hostdos::HunkBytes to;
+    if (!hostdos::follow_pointer(hunks, 0, field, to)) return false;
+    at = to.at;
+    return at ? to.left >= need : optional;
 }
 
 }  // namespace
@@ -198,52 +140,48 @@ std::vector<UBYTE> font_image(const TextFont* font, const char* name) {
 
     std::vector<UBYTE> out;
     const ULONG longs = (ULONG)(hunk.size() / 4);
-    for (ULONG v : {kHunkHeader, 0u, 1u, 0u, 0u, longs, kHunkCode, longs}) append_be32(out, v);
+    for (ULONG v : {(ULONG)HUNK_HEADER, 0u, 1u, 0u, 0u, longs, (ULONG)HUNK_CODE, longs}) append_be32(out, v);
     out.insert(out.end(), hunk.begin(), hunk.end());
-    for (ULONG v : {kHunkReloc32, (ULONG)relocs.size(), 0u}) append_be32(out, v);
+    for (ULONG v : {(ULONG)HUNK_RELOC32, (ULONG)relocs.size(), 0u}) append_be32(out, v);
     for (ULONG r : relocs) append_be32(out, r);
-    for (ULONG v : {0u, kHunkEnd}) append_be32(out, v);
+    for (ULONG v : {0u, (ULONG)HUNK_END}) append_be32(out, v);
     return out;
 }
 
-bool read_font(const UBYTE* bytes, size_t size, FontParts& font) {
-    std::vector<UBYTE> hunk;
-    std::vector<ULONG> relocs;
-    if (!bytes || !read_hunks(bytes, size, hunk, relocs) || hunk.size() < kFontEnd) return false;
-    if (get_be16(&hunk[kFileId]) != DFH_ID) return false;
-    const void* nameEnd = std::memchr(&hunk[kName], 0, MAXFONTNAME);
-    if (!nameEnd) return false;
-    font.name.assign((const char*)&hunk[kName], (const char*)nameEnd);
+bool read_font(BPTR seglist, FontParts& font) {
+    // The DiskFontHeader follows the first longword of the first hunk; its TextFont is part of it.
+    const std::vector<hostdos::LoadedHunk> hunks = hostdos::loaded_hunks(seglist);
+    if (hunks.empty() || hunks[0].size < kFontEnd) return false;
+    const UBYTE* hunk = hunks[0].contents;
+    if (get_be16(hunk + kFileId) != DFH_ID || !std::memchr(hunk + kName, 0, MAXFONTNAME)) return false;
+    if (!name_fits(hunks, kNodeName) || !name_fits(hunks, kTfName)) return false;
     TextFont& s = font.shape;
     s = TextFont{};
-    s.tf_YSize = get_be16(&hunk[kTfYSize]);
+    s.tf_YSize = get_be16(hunk + kTfYSize);
     s.tf_Style = hunk[kTfStyle];
     s.tf_Flags = (UBYTE)((hunk[kTfFlags] & ~(FPF_ROMFONT | FPF_REMOVED)) | FPF_DISKFONT);
-    s.tf_XSize = get_be16(&hunk[kTfXSize]);
-    s.tf_Baseline = get_be16(&hunk[kTfBaseline]);
-    s.tf_BoldSmear = get_be16(&hunk[kTfBoldSmear]);
+    s.tf_XSize = get_be16(hunk + kTfXSize);
+    s.tf_Baseline = get_be16(hunk + kTfBaseline);
+    s.tf_BoldSmear = get_be16(hunk + kTfBoldSmear);
     s.tf_LoChar = hunk[kTfLoChar];
     s.tf_HiChar = hunk[kTfHiChar];
-    s.tf_Modulo = get_be16(&hunk[kTfModulo]);
+    s.tf_Modulo = get_be16(hunk + kTfModulo);
     if (s.tf_YSize == 0 || s.tf_HiChar < s.tf_LoChar || s.tf_Baseline >= s.tf_YSize) return false;
     const size_t glyphs = (size_t)(s.tf_HiChar - s.tf_LoChar) + 2;
     const size_t dataBytes = (size_t)s.tf_Modulo * s.tf_YSize;
-    ULONG data, loc, space, kern;
-    if (!pointer(hunk, relocs, kTfCharData, data) || !pointer(hunk, relocs, kTfCharLoc, loc) ||
-        !pointer(hunk, relocs, kTfCharSpace, space) || !pointer(hunk, relocs, kTfCharKern, kern))
+    const UBYTE *data, *loc, *space, *kern;
+    if (!table_fits(hunks, kTfCharData, dataBytes, false, data) || !table_fits(hunks, kTfCharLoc, glyphs * 4, false, loc) ||
+        !table_fits(hunks, kTfCharSpace, glyphs * 2, true, space) || !table_fits(hunks, kTfCharKern, glyphs * 2, true, kern))
         return false;
-    auto fits = [&](ULONG at, size_t bytes) { return at != 0 && bytes <= hunk.size() - at; };
-    if (!fits(data, dataBytes) || !fits(loc, glyphs * 4)) return false;
-    if ((space && !fits(space, glyphs * 2)) || (kern && !fits(kern, glyphs * 2))) return false;
-    font.data.assign(&hunk[data], &hunk[data] + dataBytes);
+    font.data.assign(data, data + dataBytes);
     font.charLoc.resize(2 * glyphs);
-    for (size_t i = 0; i < 2 * glyphs; ++i) font.charLoc[i] = get_be16(&hunk[loc + 2 * i]);
+    for (size_t i = 0; i < 2 * glyphs; ++i) font.charLoc[i] = get_be16(loc + 2 * i);
     for (size_t i = 0; i < glyphs; ++i)
         if ((ULONG)font.charLoc[2 * i] + font.charLoc[2 * i + 1] > (ULONG)s.tf_Modulo * 8) return false;
     font.charSpace.clear();
     font.charKern.clear();
-    for (size_t i = 0; space && i < glyphs; ++i) font.charSpace.push_back((WORD)get_be16(&hunk[space + 2 * i]));
-    for (size_t i = 0; kern && i < glyphs; ++i) font.charKern.push_back((WORD)get_be16(&hunk[kern + 2 * i]));
+    for (size_t i = 0; space && i < glyphs; ++i) font.charSpace.push_back((WORD)get_be16(space + 2 * i));
+    for (size_t i = 0; kern && i < glyphs; ++i) font.charKern.push_back((WORD)get_be16(kern + 2 * i));
     if (space) s.tf_Flags |= FPF_PROPORTIONAL;
     return true;
 }

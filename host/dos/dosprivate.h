@@ -168,6 +168,11 @@ void free_path_list(BPTR path);
 // list names (loadseg.cpp), or NULL.
 HostProgramEntry registered_program(const std::string& name);
 HostProgramEntry program_named_by(BPTR seglist);
+// A program's argument text stands first in its input, as the platform puts it into the input
+// stream's buffer: the first ReadArgs without a source of its own reads it, later ones read the
+// input. The program's start (RunCommand, a Shell process's startup) hands the text over and
+// takes the caller's back afterwards (rdargs.cpp; per thread, as each task is one).
+const char* exchange_pending_arguments(const char* text);
 
 // BSTR names of DOS list entries: a length byte, the text, a NUL.
 BSTR make_bstr(const std::string& text);

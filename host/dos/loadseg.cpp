@@ -7,8 +7,10 @@
 // points at its link to the next segment, its contents follow the segment's header.
 //
 // The host's pointers are wider than the 32-bit fields the relocations patch, so relocations are
-// checked (the hunk they point into exists, the field lies inside the hunk) and the fields keep
-// their offsets into the target hunk; no code of a segment is ever executed by the host.
+// checked (the hunk they point into exists, the field lies inside the hunk), the fields keep
+// their offsets into the target hunk and each segment keeps its relocations, so the host's own
+// libraries can follow the pointers (segments.h); no code of a segment is ever executed by the host.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -16,7 +18,9 @@
 #include "dos/dos.h"
 #include "dos/programs.h"
 #include "dosprivate.h"
+#include "exec/bigendian.h"
 #include "exec/exec.h"
+#include "segments.h"
 
 using namespace hostdos;
 
@@ -31,9 +35,16 @@ struct Segment {
     ULONG magic;
     ULONG type;  // HUNK_CODE, HUNK_DATA or HUNK_BSS once its contents came
     ULONG size;  // bytes of contents
-    ULONG pad;
+    ULONG relocation_count;
+    HunkRelocation* relocations;  // AllocVec'd, ordered by field; NULL when there are none
     UBYTE* contents() { return reinterpret_cast<UBYTE*>(this + 1); }
 };
+
+void free_segment(Segment* segment) {
+    segment->magic = 0;
+    FreeVec(segment->relocations);
+    FreeVec(segment);
+}
 
 std::atomic<ULONG> g_live_segments{0};
 
@@ -46,8 +57,7 @@ void free_segments(BPTR seglist) {
     bool any = seglist != 0;
     while (Segment* segment = segment_of(seglist)) {
         seglist = segment->next;
-        segment->magic = 0;
-        FreeVec(segment);
+        free_segment(segment);
     }
     if (any) g_live_segments.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -58,14 +68,13 @@ public:
     bool at_end() const { return pos_ >= bytes_.size(); }
     bool longword(ULONG& value) {
         if (remaining() < 4) return false;
-        const UBYTE* b = &bytes_[pos_];
-        value = ULONG(b[0]) << 24 | ULONG(b[1]) << 16 | ULONG(b[2]) << 8 | b[3];
+        value = get_be32(&bytes_[pos_]);
         pos_ += 4;
         return true;
     }
     bool word(ULONG& value) {
         if (remaining() < 2) return false;
-        value = ULONG(bytes_[pos_]) << 8 | bytes_[pos_ + 1];
+        value = get_be16(&bytes_[pos_]);
         pos_ += 2;
         return true;
     }
@@ -92,12 +101,11 @@ class Loader {
 public:
     explicit Loader(const std::vector<UBYTE>& bytes) : in_(bytes) {}
     ~Loader() {
-        for (Segment* segment : hunks_)
-            if (segment) FreeVec(segment);
+        for (Segment* segment : hunks_) free_segment(segment);
     }
     // The segment list, or 0 with the error in `error`.
     BPTR load() {
-        if (!header() || !blocks()) return 0;
+        if (!header() || !blocks() || !keep_relocations()) return 0;
         for (size_t i = 0; i + 1 < hunks_.size(); ++i) hunks_[i]->next = MKBADDR(hunks_[i + 1]);
         BPTR seglist = MKBADDR(hunks_.front());
         hunks_.clear();
@@ -137,6 +145,7 @@ private:
             segment->size = longs * 4;
             hunks_.push_back(segment);
         }
+        relocations_.resize(hunks_.size());
         first_ = first;
         return true;
     }
@@ -152,18 +161,22 @@ private:
     }
 
     // Groups of (count, target hunk, offsets), ended by a count of 0; long or word fields.
-    bool relocations(Segment* hunk, bool words) {
+    bool relocations(size_t index, bool words) {
+        Segment* hunk = hunks_[index];
         if (!hunk->type) return false;
+        const size_t width = words ? 2 : 4;
         for (;;) {
             ULONG count = 0, target = 0;
             if (!(words ? in_.word(count) : in_.longword(count))) return false;
             if (count == 0) break;
             if (!(words ? in_.word(target) : in_.longword(target))) return false;
             if (target < first_ || target - first_ >= hunks_.size()) return false;
+            if (count > in_.remaining() / width) return false;
             for (ULONG i = 0; i < count; ++i) {
                 ULONG offset = 0;
                 if (!(words ? in_.word(offset) : in_.longword(offset))) return false;
                 if (hunk->size < 4 || offset > hunk->size - 4) return false;
+                relocations_[index].push_back({offset, target - first_});
             }
         }
         if (words) in_.align_longword();
@@ -199,11 +212,11 @@ private:
                     if (!contents(hunk, type & HUNK_SIZE_MASK)) return false;
                     break;
                 case HUNK_RELOC32:
-                    if (!relocations(hunk, false)) return false;
+                    if (!relocations(index, false)) return false;
                     break;
                 case HUNK_RELOC32SHORT:
                 case HUNK_DREL32:
-                    if (!relocations(hunk, true)) return false;
+                    if (!relocations(index, true)) return false;
                     break;
                 case HUNK_SYMBOL:
                     if (!symbols()) return false;
@@ -222,8 +235,27 @@ private:
         return !in_.longword(next) || (next & HUNK_SIZE_MASK) != HUNK_OVERLAY;
     }
 
+    // Each hunk's relocations go with its segment, ordered so that a field is found quickly.
+    bool keep_relocations() {
+        for (size_t i = 0; i < hunks_.size(); ++i) {
+            std::vector<HunkRelocation>& list = relocations_[i];
+            if (list.empty()) continue;
+            std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.field < b.field; });
+            auto* kept = (HunkRelocation*)AllocVec(list.size() * sizeof(HunkRelocation), MEMF_PUBLIC);
+            if (!kept) {
+                error = ERROR_NO_FREE_STORE;
+                return false;
+            }
+            std::copy(list.begin(), list.end(), kept);
+            hunks_[i]->relocations = kept;
+            hunks_[i]->relocation_count = ULONG(list.size());
+        }
+        return true;
+    }
+
     HunkReader in_;
     std::vector<Segment*> hunks_;
+    std::vector<std::vector<HunkRelocation>> relocations_;  // per hunk, as the file lists them
     ULONG first_ = 0;
 };
 
@@ -264,8 +296,7 @@ HostProgramEntry hostdos::program_named_by(BPTR seglist) {
         // Only the first code hunk says what the program is.
         const UBYTE* b = segment->contents();
         if (segment->size < 9) return nullptr;
-        auto at = [b](size_t i) { return ULONG(b[i]) << 24 | ULONG(b[i + 1]) << 16 | ULONG(b[i + 2]) << 8 | b[i + 3]; };
-        if (at(0) != HOST_PROGRAM_STUB || at(4) != HOST_PROGRAM_MARKER) return nullptr;
+        if (get_be32(b) != HOST_PROGRAM_STUB || get_be32(b + 4) != HOST_PROGRAM_MARKER) return nullptr;
         size_t length = b[8];
         if (length == 0 || 9 + length > segment->size) return nullptr;
         return registered_program(std::string((const char*)b + 9, length));
@@ -274,3 +305,28 @@ HostProgramEntry hostdos::program_named_by(BPTR seglist) {
 }
 
 ULONG host_dos_live_segments() { return g_live_segments.load(); }
+
+std::vector<LoadedHunk> hostdos::loaded_hunks(BPTR seglist) {
+    std::vector<LoadedHunk> hunks;
+    for (Segment* segment = segment_of(seglist); segment; segment = segment_of(segment->next))
+        hunks.push_back({segment->type, segment->contents(), segment->size, segment->relocations, segment->relocation_count});
+    return hunks;
+}
+
+bool hostdos::follow_pointer(const std::vector<LoadedHunk>& hunks, size_t hunk, size_t field, HunkBytes& to) {
+    to = {};
+    if (hunk >= hunks.size()) return false;
+    const LoadedHunk& from = hunks[hunk];
+    if (from.size < 4 || field > from.size - 4) return false;
+    const ULONG value = get_be32(from.contents + field);
+    const HunkRelocation* end = from.relocations + from.relocation_count;
+    const HunkRelocation* found = std::lower_bound(from.relocations, end, field,
+                                                   [](const HunkRelocation& r, size_t at) { return r.field < at; });
+    if (found == end || found->field != field) return value == 0;
+    // Relocated twice, the field would hold the sum of two addresses.
+    if ((found + 1 != end && found[1].field == field) || found->target >= hunks.size()) return false;
+    const LoadedHunk& target = hunks[found->target];
+    if (value > target.size) return false;
+    to = {target.contents + value, size_t(target.size - value)};
+    return true;
+}

@@ -55,6 +55,7 @@ HostProgramEntry host_dos_program_of(BPTR seglist) { return program_named_by(seg
 LONG hostdos::program_startup(HostProgramEntry entry, Process* proc) {
     if (proc->pr_CLI) {
         const char* arguments = proc->pr_Arguments ? (const char*)proc->pr_Arguments : "";
+        exchange_pending_arguments(arguments);
         return entry(arguments, (LONG)std::strlen(arguments), nullptr);
     }
     WaitPort(&proc->pr_MsgPort);
@@ -67,6 +68,27 @@ LONG hostdos::program_startup(HostProgramEntry entry, Process* proc) {
     return code;
 }
 
+namespace {
+// The program sees its own arguments and stack while it runs; the caller's come back after.
+LONG run_on_caller(HostProgramEntry entry, const std::string& text, LONG stack) {
+    const char* callers_text = exchange_pending_arguments(text.c_str());
+    Process* me = here().process;
+    UBYTE* old_arguments = me ? me->pr_Arguments : nullptr;
+    LONG old_stack = me ? me->pr_StackSize : 0;
+    if (me) {
+        me->pr_Arguments = (UBYTE*)text.data();
+        if (stack > 0) me->pr_StackSize = stack;
+    }
+    LONG code = entry(text.c_str(), (LONG)text.size(), nullptr);
+    if (me) {
+        me->pr_Arguments = old_arguments;
+        me->pr_StackSize = old_stack;
+    }
+    exchange_pending_arguments(callers_text);
+    return code;
+}
+}  // namespace
+
 LONG dos_RunCommand(BPTR seglist, LONG stack, CONST_STRPTR arguments, LONG length) {
     HostProgramEntry entry = program_named_by(seglist);
     if (!entry) {
@@ -74,17 +96,7 @@ LONG dos_RunCommand(BPTR seglist, LONG stack, CONST_STRPTR arguments, LONG lengt
         return -1;
     }
     std::string text = arguments && length > 0 ? std::string(arguments, strnlen(arguments, (size_t)length)) : "";
-    Process* me = here().process;
-    if (!me) return entry(text.c_str(), (LONG)text.size(), nullptr);
-    // The program sees its own arguments and stack while it runs; the caller's come back after.
-    UBYTE* old_arguments = me->pr_Arguments;
-    LONG old_stack = me->pr_StackSize;
-    me->pr_Arguments = (UBYTE*)text.data();
-    if (stack > 0) me->pr_StackSize = stack;
-    LONG code = entry(text.c_str(), (LONG)text.size(), nullptr);
-    me->pr_Arguments = old_arguments;
-    me->pr_StackSize = old_stack;
-    return code;
+    return run_on_caller(entry, text, stack);
 }
 
 BPTR dos_GetProgramDir() { return here().process ? here().process->pr_HomeDir : 0; }

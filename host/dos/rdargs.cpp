@@ -85,8 +85,15 @@ int keyword_index(const std::vector<Item>& items, const std::string& word) {
 }
 
 // The input line: from the caller's source, or read from the process's input.
+thread_local const char* t_pendingArguments = nullptr;
+
 std::string input_line(RDArgs* args) {
     std::string line;
+    if (!(args && args->RDA_Source.CS_Buffer) && t_pendingArguments) {
+        for (const char* c = t_pendingArguments; *c && *c != '\n'; ++c) line += *c;
+        t_pendingArguments = nullptr;
+        return line;
+    }
     if (args && args->RDA_Source.CS_Buffer) {
         CSource& cs = args->RDA_Source;
         while (cs.CS_CurChr < cs.CS_Length) {
@@ -247,6 +254,12 @@ void share_multiple(const std::vector<Item>& items, std::vector<Parsed>& out) {
     }
 }
 }  // namespace
+
+const char* hostdos::exchange_pending_arguments(const char* text) {
+    const char* old = t_pendingArguments;
+    t_pendingArguments = text;
+    return old;
+}
 
 RDArgs* dos_ReadArgs(CONST_STRPTR templ, IPTR* array, RDArgs* args) {
     std::vector<Item> items;

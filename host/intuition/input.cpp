@@ -460,6 +460,8 @@ void handleButton(const Queued& q) {
             if (w && !intuition_window_blocked(w)) postMouseButtons(w, MENUDOWN, qual);
             return;
         }
+        // The screen comes back before the window hears of the pick.
+        intuition_menu_view_close();
         if (s.menuMode) {
             s.menuMode = false;
             Window* mw = s.menuWindow;
@@ -646,6 +648,7 @@ void process(const Queued& q) {
         Permit();
         s.named = true;
     }
+    intuition_menu_view_tidy();
     // Messages posted while this event is handled carry its qualifier.
     intuition_current_qualifier = qualifierNow(q.qualifier);
     switch (q.kind) {
@@ -674,6 +677,12 @@ void threadMain() {
     for (;;) {
         if (s.queue.empty()) {
             s.wake.wait_for(lock, std::chrono::milliseconds(100));
+            if (s.queue.empty()) {
+                // Menus whose window another task closed (or intuition stopping) go at once.
+                lock.unlock();
+                intuition_menu_view_tidy();
+                lock.lock();
+            }
             if (s.queue.empty()) {
                 // Real-time ticks when nothing else happens.
                 if (s.enabled && s.autoTicks && !host_clock_is_virtual()) {
@@ -726,6 +735,7 @@ void intuition_input_start() {
 
 // Intuition closes: what is queued goes, and the task idles until intuition opens again.
 void intuition_input_stop() {
+    intuition_menu_view_forget(nullptr);
     InputState& s = S();
     std::lock_guard<std::mutex> lock(s.m);
     s.enabled = false;
@@ -735,6 +745,7 @@ void intuition_input_stop() {
     s.menuMode = false;
     s.menuWindow = nullptr;
     s.idle.notify_all();
+    s.wake.notify_all();
 }
 
 bool intuition_on_input_task() { return std::this_thread::get_id() == S().threadId; }
@@ -746,6 +757,7 @@ void intuition_abort_active_gadget(Window* w) {
     if (s.menuWindow == w) {
         s.menuMode = false;
         s.menuWindow = nullptr;
+        intuition_menu_view_forget(w);
     }
 }
 

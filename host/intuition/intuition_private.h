@@ -173,6 +173,21 @@ void intuition_prop_drag(PropInfo* pi, const IBox& box, LONG x, LONG y, const Pr
 // ---- menus.cpp
 void intuition_menu_pick(Window* w, LONG screenX, LONG screenY, UWORD menuNumber);
 void intuition_menu_track(Window* w, LONG screenX, LONG screenY, bool start);
+Menu* intuition_nth_menu(Menu* first, LONG n);          // NULL past the end or for n < 0
+MenuItem* intuition_nth_item(MenuItem* first, LONG n);
+// The screen point from which a menu's items (parent NULL) or an item's sub-items count their
+// LeftEdge and TopEdge.
+void intuition_menu_origin(const Screen* s, const Menu* m, const MenuItem* parent, LONG* x, LONG* y);
+bool intuition_menu_entry_enabled(const Menu* m, const MenuItem* parent, const MenuItem* item);
+
+// ---- menudraw.cpp: what the menus show while the menu button is held (on the input task; the
+// screen's layers stay locked by it until the view closes)
+void intuition_menu_view_open(Window* w);
+void intuition_menu_view_show(Window* w, LONG menu, UWORD number);  // open menu, entry under the pointer
+void intuition_menu_view_close();                 // the screen as it was before
+// The window's strip or the window goes (NULL: any): nothing of the strip is touched again.
+void intuition_menu_view_forget(Window* w);
+void intuition_menu_view_tidy();                  // closes a view another task forgot
 
 // ---- requesters.cpp
 bool intuition_window_blocked(Window* w);        // a requester is up

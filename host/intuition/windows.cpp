@@ -13,6 +13,7 @@ struct WindowSpec {
     ULONG idcmp = 0;
     ULONG flags = 0;
     Gadget* gadgets = nullptr;
+    Image* checkMark = nullptr;   // the window's menu check mark (NULL: the screen's)
     const char* title = nullptr;
     const char* screenTitle = nullptr;
     Screen* screen = nullptr;
@@ -61,6 +62,7 @@ void readWindowTags(WindowSpec& spec, const TagItem* tags) {
             case WA_IDCMP: spec.idcmp = (ULONG)d; continue;
             case WA_Flags: spec.flags = (ULONG)d; continue;
             case WA_Gadgets: spec.gadgets = (Gadget*)d; continue;
+            case WA_Checkmark: spec.checkMark = (Image*)d; continue;
             case WA_Title: spec.title = (const char*)d; continue;
             case WA_ScreenTitle: spec.screenTitle = (const char*)d; continue;
             case WA_CustomScreen: spec.screen = (Screen*)d; continue;
@@ -291,6 +293,7 @@ Window* intuition_OpenWindowTagList(const NewWindow* nw, const TagItem* tags) {
         spec.idcmp = nw->IDCMPFlags;
         spec.flags = nw->Flags;
         spec.gadgets = nw->FirstGadget;
+        spec.checkMark = nw->CheckMark;
         spec.title = nw->Title;
         if ((nw->Type & SCREENTYPE) == CUSTOMSCREEN) spec.screen = nw->Screen;
         else if ((nw->Type & SCREENTYPE) == PUBLICSCREEN) {
@@ -360,6 +363,7 @@ Window* intuition_OpenWindowTagList(const NewWindow* nw, const TagItem* tags) {
     w->GZZWidth = (WORD)(w->Width - w->BorderLeft - w->BorderRight);
     w->GZZHeight = (WORD)(w->Height - w->BorderTop - w->BorderBottom);
     w->DetailPen = spec.detailPen == 0xFF ? s->DetailPen : spec.detailPen;
+    w->CheckMark = spec.checkMark;
     w->BlockPen = spec.blockPen == 0xFF ? s->BlockPen : spec.blockPen;
     if (w->Flags & WFLG_HASZOOM) {
         hw->hasZoomBox = true;

@@ -92,18 +92,6 @@ void ridge(Painter& p, const Box& b) {
     p.rect(x + 3, y + 1, x1 - 3, y + 1, P_SHADOW);
 }
 
-void field_box(Painter& p, const Box& b) {
-    const LONG x = b.x, y = b.y, x1 = b.x1(), y1 = b.y1();
-    p.rect(x, y, x, y1, P_SHINE);
-    p.rect(x, y, x1 - 1, y, P_SHINE);
-    p.rect(x1 - 1, y, x1 - 1, y1 - 1, P_SHINE);
-    p.rect(x + 2, y1 - 1, x1 - 1, y1 - 1, P_SHINE);
-    p.rect(x1, y, x1, y1, P_SHADOW);
-    p.rect(x + 1, y1, x1, y1, P_SHADOW);
-    p.rect(x + 1, y + 1, x + 1, y1, P_SHADOW);
-    p.rect(x + 1, y + 1, x1 - 2, y + 1, P_SHADOW);
-}
-
 char g_text_ok[] = "_OK";
 
 std::vector<Case> cases() {
@@ -238,7 +226,7 @@ std::vector<Case> cases() {
          false, true},
         {"string, thin", 100, 14, ZARN_STRING_CLASS, {{STRINGA_Pens, (7 << 8) | 1}, {ZGA_ThinBorders, TRUE}},
          [](Painter& p, const Box& b) {
-             field_box(p, b);
+             p.field_box(b.x, b.y, b.w, b.h);
              p.rect(b.x + 2, b.y + 2, b.x + 3, b.y1() - 2, P_HIGH);
              p.rect(b.x1() - 3, b.y + 2, b.x1() - 2, b.y1() - 2, P_HIGH);
              p.rect(b.x + 2, b.y + 2, b.x1() - 2, b.y + 2, P_HIGH);

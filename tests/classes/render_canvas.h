@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/painter.h"
 #include "graphics/graphics.h"
 #include "intuition/intuition_protos.h"
 #include "testkit/screenshot.h"
@@ -56,46 +57,13 @@ struct Canvas {
     LONG pen_at(LONG x, LONG y) { return ReadPixel(&rp, x, y); }
 };
 
-// Plain pixel painting of the drawing rules.
-struct Painter {
+// Plain pixel painting of the drawing rules on a canvas, with its pens.
+struct Painter : PenPainter {
     Canvas& c;
-    void dot(LONG x, LONG y, UWORD pen) {
-        SetAPen(&c.rp, pen);
-        WritePixel(&c.rp, x, y);
-    }
-    void rect(LONG x0, LONG y0, LONG x1, LONG y1, UWORD pen) {
-        for (LONG y = y0; y <= y1; ++y)
-            for (LONG x = x0; x <= x1; ++x) dot(x, y, pen);
-    }
-    // The 3D box: two-pixel sides and one-pixel top and bottom (thin: one pixel all round), the
-    // light pen top and left, the dark pen bottom and right (swapped when recessed).
-    void bevel(LONG x, LONG y, LONG w, LONG h, bool recessed, bool thin) {
-        const LONG x1 = x + w - 1, y1 = y + h - 1;
-        const UWORD light = recessed ? P_SHADOW : P_SHINE, dark = recessed ? P_SHINE : P_SHADOW;
-        rect(x, y, thin ? x1 : x1 - 1, y, light);
-        rect(x, y, x, y1, light);
-        if (!thin) rect(x + 1, y + 1, x + 1, y1 - 1, light);
-        rect(x + 1, y1, x1, y1, dark);
-        rect(x1, y, x1, y1, dark);
-        if (!thin) rect(x1 - 1, y + 1, x1 - 1, y1 - 1, dark);
-    }
-    // Ghosting: dots of the shadow pen on every fourth pixel of the even rows and, two to the
-    // right, of the odd rows (counted from the rast port's origin).
-    void ghost(LONG x0, LONG y0, LONG x1, LONG y1) {
-        for (LONG y = y0; y <= y1; ++y)
-            for (LONG x = x0; x <= x1; ++x)
-                if ((x & 3) == ((y & 1) ? 2 : 0)) dot(x, y, P_SHADOW);
-    }
-    void text(LONG x, LONG baseline, const char* s, UWORD pen, ULONG style = 0) {
-        SetAPen(&c.rp, pen);
-        SetDrMd(&c.rp, JAM1);
-        SetSoftStyle(&c.rp, style, FSF_BOLD | FSF_ITALIC);
-        Move(&c.rp, x, baseline);
-        Text(&c.rp, s, (ULONG)strlen(s));
-        SetSoftStyle(&c.rp, 0, FSF_BOLD | FSF_ITALIC);
-    }
-    void underline(LONG x, LONG baseline, LONG chars_before, LONG pen) {
-        rect(x + 8 * chars_before, baseline + 1, x + 8 * chars_before + 7, baseline + 1, (UWORD)pen);
+    explicit Painter(Canvas& canvas) : PenPainter{&canvas.rp, kCanvasPens}, c(canvas) {}
+    // The key letter of a topaz 8 text drawn from x, `chars_before` characters in.
+    void underline(LONG x, LONG baseline, LONG chars_before, LONG p) {
+        rect(x + 8 * chars_before, baseline + 1, x + 8 * chars_before + 7, baseline + 1, (UWORD)p);
     }
 };
 

@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "classes/listview_class.h"
 #include "dos/dos.h"
@@ -6,6 +10,7 @@
 #include "exec/host.h"
 #include "intuition/classes.h"
 #include "libraries/zarn5/requesters.h"
+#include "requester_picture.h"
 #include "requester_support.h"
 
 namespace {
@@ -169,4 +174,78 @@ TEST_F(SelectionList, TheSizeIsRememberedForTheSameFontSizeOnly) {
     char saved[64] = "";
     GetVar(text("zarn/windows/selection"), saved, sizeof(saved), GVF_GLOBAL_ONLY);
     EXPECT_NE(std::string(saved).find("/400/"), std::string::npos) << saved;
+}
+
+namespace {
+
+// An arrow image of the list view's scroller column: a raised box on the background pen and a
+// chevron two pixels wide in the text pen, pointing up or down.
+void paint_arrow(PenPainter& p, const Box& b, bool up) {
+    p.bevel(b.x, b.y, b.w, b.h, false, false);
+    p.rect(b.x + 2, b.y + 1, b.x1() - 2, b.y1() - 1, p.pen(BACKGROUNDPEN));
+    const LONG base = up ? b.h - 3 : 2, tip = up ? 2 : b.h - 3;
+    const LONG m2 = b.w / 2, m1 = (b.w & 1) ? m2 : m2 - 1, r = b.w - 5;
+    auto at = [&](LONG x, LONG y) { return std::pair<LONG, LONG>{b.x + x, b.y + y}; };
+    const UWORD ink = p.pen(TEXTPEN);
+    p.chain({at(4, base), at(m1, tip), at(m2, tip)}, ink);
+    p.chain({at(r, base), at(m2, tip)}, ink);
+    p.chain({at(5, base), at(m1 + 1, tip), at(m2 - 1, tip)}, ink);
+    p.chain({at(r - 1, base), at(m2 - 1, tip)}, ink);
+}
+
+// The plain requester's inner area (no path row, no switches) as the layout rules place it and
+// the drawing rules draw it: 42 x 10 characters and 30 x 20 pixels in the screen's font.
+std::unique_ptr<RequesterPicture> paint_selection_list(Window* window, const std::vector<const char*>& names,
+                                                       LONG selected, const char* okay, const char* cancel) {
+    Screen* screen = window->WScreen;
+    TextFont* font = screen->RastPort.Font;
+    const LONG X = font->tf_XSize, Y = font->tf_YSize;
+    const LONG inner_w = 42 * X + 30, inner_h = 10 * Y + 20;
+    auto pic = std::make_unique<RequesterPicture>(screen, font, inner_w, inner_h, window->BorderLeft, window->BorderTop);
+    PenPainter& p = pic->paint;
+    pic->dither();
+
+    // The list view fills the window but for 3 pixels each side and the button row; its scroller
+    // column of 16 on the right holds the scroller above two arrows.
+    const Box view{3, 3, inner_w - 6, inner_h - Y - 15};
+    const LONG scroller_w = 16, arrow_h = std::max<LONG>(Y - 2, 10);
+    const Box list{view.x, view.y, view.w - scroller_w, view.h};
+    const Box column{list.x + list.w, view.y, scroller_w, view.h - 2 * arrow_h};
+    const LONG lines = (view.h - 2) / Y;
+    const Box text{list.x + 2, view.y + ((view.h - lines * Y) >> 1), list.w - 4, lines * Y};
+    p.bevel(list.x, list.y, list.w, list.h, false, false);
+    p.bevel(column.x, column.y, column.w, column.h, false, false);
+    const UWORD back = p.pen(BACKGROUNDPEN);
+    p.rect(column.x + 2, column.y + 1, column.x1() - 2, column.y + 1, back);
+    p.rect(column.x + 2, column.y1() - 1, column.x1() - 2, column.y1() - 1, back);
+    for (LONG x : {column.x + 2, column.x + 3, column.x1() - 3, column.x1() - 2})
+        p.rect(x, column.y + 1, x, column.y1() - 1, back);
+    for (LONG i = 0; i < lines; ++i) {
+        const LONG y = text.y + i * Y;
+        const bool lit = i == selected;
+        p.rect(text.x, y, text.x1(), y + Y - 1, p.pen(lit ? FILLPEN : BACKGROUNDPEN));
+        if (i < (LONG)names.size()) p.text(text.x + 2, y + pic->baseline(), names[(size_t)i], p.pen(lit ? FILLTEXTPEN : TEXTPEN));
+    }
+    if (text.y > view.y + 1) p.rect(text.x, view.y + 1, text.x1(), text.y - 1, back);
+    if (text.y1() < view.y1() - 1) p.rect(text.x, text.y1() + 1, text.x1(), view.y1() - 1, back);
+    pic->mask({column.x + 4, view.y + 2, scroller_w - 8, view.h - 4 - 2 * arrow_h});  // the system's scroller
+    paint_arrow(p, {column.x, column.y1() + 1, scroller_w, arrow_h}, true);
+    paint_arrow(p, {column.x, column.y1() + 1 + arrow_h, scroller_w, arrow_h}, false);
+
+    // OK (the default: bold) at the left, Cancel at the right, 12 characters and 4 pixels wide.
+    const LONG button_w = 12 * X + 4, button_top = inner_h - Y - 9;
+    pic->button({3, button_top, button_w, Y + 6}, okay, -1, true, false);
+    pic->button({inner_w - 3 - button_w, button_top, button_w, Y + 6}, cancel, -1, false, false);
+    return pic;
+}
+
+}  // namespace
+
+TEST_F(SelectionList, LooksAsTheRulesDrawIt) {
+    Window* window = start(1);
+    ASSERT_NE(window, nullptr);
+    auto painted = paint_selection_list(window, {"apple", "Banana", "cherry", "berry"}, 1, "OK", "Cancel");
+    painted->expect_window_shows(window, "selection_list");
+    click_gadget(window, object_gadget(window, GAD_SELECTION_CANCEL));
+    EXPECT_EQ(run->finish(), -2);
 }

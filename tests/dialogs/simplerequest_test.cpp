@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "exec/host.h"
 #include "graphics/graphics.h"
 #include "libraries/zarn5/requesters.h"
+#include "requester_picture.h"
 #include "requester_support.h"
 #include "testkit/screenshot.h"
 
@@ -17,6 +20,13 @@ char* text(const char* s) { return const_cast<char*>(s); }
 // A click at the right end of a field, which puts the cursor after its text.
 void click_end(Window* window, Gadget* g) {
     testkit_click_window(window, g->LeftEdge + g->Width - 3, g->TopEdge + g->Height / 2);
+}
+
+// The background pen the system string class gives an active field.
+UWORD active_field_background(Window* window) {
+    Gadget* field = object_gadget(window, SIMPLE_FIELD_ID);
+    auto* si = field ? (StringInfo*)field->SpecialInfo : nullptr;
+    return si && si->Extension ? si->Extension->ActivePens[1] : 0;
 }
 
 class SimpleRequest : public DialogsLibrary {
@@ -254,4 +264,112 @@ TEST_F(SimpleRequest, ButtonRowFollowsTheLayoutRules) {
     testkit_screenshot_window(window, "simple_requester.png");
     click_gadget(window, cancel);
     EXPECT_EQ(run->finish(), 0);
+}
+
+namespace {
+
+struct Button {
+    const char* text;
+    LONG key;   // index of the key letter: the first character no earlier button has
+    LONG value;
+};
+
+// The requester's inner area as the layout rules place it and the drawing rules draw it, for the
+// screen's font (which fits) and the window's borders.
+std::unique_ptr<RequesterPicture> paint_simple_requester(Window* window, const std::vector<const char*>& lines,
+                                                         const std::vector<Button>& buttons, bool field) {
+    Screen* screen = window->WScreen;
+    TextFont* font = screen->RastPort.Font;
+    RastPort rp;
+    InitRastPort(&rp);
+    SetFont(&rp, font);
+    auto length = [&](const char* s) { return (LONG)TextLength(&rp, s, (ULONG)std::strlen(s)); };
+    const LONG Y = font->tf_YSize, n = (LONG)lines.size(), count = (LONG)buttons.size();
+    // Widths: the widest line and the buttons' texts, each with 16 pixels of margin.
+    LONG widest = 0;
+    for (const char* line : lines) widest = std::max(widest, length(line));
+    const LONG T = widest + 16;
+    LONG G = 0, widest_button = 0;
+    for (const Button& b : buttons) {
+        G += length(b.text) + 16;
+        widest_button = std::max(widest_button, length(b.text));
+    }
+    if (G + 8 * (count - 1) > T) G += 8 * (count - 1);
+    const LONG inner_w = std::max(T, G) + 10, inner_h = (n + 1) * Y + 3 * n + 36 + (field ? Y + 5 : 0);
+    auto pic = std::make_unique<RequesterPicture>(screen, font, inner_w, inner_h, window->BorderLeft, window->BorderTop);
+    PenPainter& p = pic->paint;
+    pic->dither();
+
+    // The message area: erased inside its frame (to pen 0: the window has no back-fill hook of its
+    // own), then a one-pixel recessed frame; each line centred across the area less its insets.
+    const Box area{3, 3, inner_w - 6, n * Y + 3 * (n - 1) + 24};
+    p.rect(area.x, area.y + 1, area.x1() - 1, area.y1() - 1, 0);
+    p.bevel(area.x, area.y, area.w, area.h, true, true);
+    for (LONG i = 0; i < n; ++i) {
+        const LONG top = area.y + 1 + i * Y + 3 * i + 10;
+        p.text(area.x + 2 + (area.w - 4 - length(lines[i])) / 2, top + pic->baseline(), lines[i], p.pen(TEXTPEN));
+    }
+
+    // The field: its ridge on the full box; inside it the strips beside the text line, which is
+    // the box less 4 pixels each side and 2 above and below, in the active background pen (the
+    // field is active). The line itself is the system string class's.
+    if (field) {
+        const Box box{3, inner_h - 2 * Y - 15, inner_w - 6, Y + 4};
+        const Box line{box.x + 4, box.y + 2, box.w - 8, Y};
+        p.field_box(box.x, box.y, box.w, box.h);
+        const UWORD back = active_field_background(window);
+        p.rect(box.x + 2, line.y, line.x - 1, line.y1(), back);
+        p.rect(line.x1() + 1, line.y, box.x1() - 2, line.y1(), back);
+        pic->mask(line);
+    }
+
+    // The button row: equal widths when the widest text fits n times with room to spare; spread
+    // with an even gap from 3 pixels in to 3 pixels before the right edge.
+    std::vector<LONG> widths;
+    for (const Button& b : buttons) widths.push_back(length(b.text));
+    if (G < T - 4 && (widest_button + 24) * count - 8 <= T) {
+        widths.assign((size_t)count, widest_button);
+        G = (widest_button + 16) * count;
+    }
+    const LONG gap = count >= 3 && G < T - 4 ? (T + 4 - G) / (count - 1) : 8;
+    LONG left = 3;
+    for (LONG i = 0; i < count; ++i) {
+        const LONG w = widths[(size_t)i] + 16;
+        Box b{left, inner_h - Y - 9, w, Y + 6};
+        if (count == 1) b.x = (inner_w - w) / 2;
+        else if (i == count - 1) b.x = inner_w - 3 - w;
+        left += w + gap;
+        pic->button(b, buttons[(size_t)i].text, buttons[(size_t)i].key, buttons[(size_t)i].value == 1, true);
+    }
+    return pic;
+}
+
+}  // namespace
+
+TEST_F(SimpleRequest, LooksAsTheRulesDrawIt) {
+    // Two lines and three buttons; then a field with two buttons.
+    struct Case {
+        const char* name;
+        const char* message;
+        std::vector<const char*> lines;
+        const char* buttons;
+        std::vector<Button> shown;
+        bool field;
+    };
+    const Case cases[] = {
+        {"simple_requester", "The file \"readme\" exists.\nReplace it with the new one?", {"The file \"readme\" exists.", "Replace it with the new one?"},
+         "Save|Skip|Cancel", {{"Save", 0, 1}, {"Skip", 1, 2}, {"Cancel", 0, 0}}, false},
+        {"simple_requester_field", "Rename the file\nto what name?", {"Rename the file", "to what name?"}, "Rename|Cancel",
+         {{"Rename", 0, 1}, {"Cancel", 0, 0}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[40] = "notes.txt";
+        Window* window = start("Picture", c.buttons, c.message, c.field ? buffer : nullptr, 30);
+        ASSERT_NE(window, nullptr);
+        auto painted = paint_simple_requester(window, c.lines, c.shown, c.field);
+        painted->expect_window_shows(window, c.name);
+        click_gadget(window, object_gadget(window, 0));
+        EXPECT_EQ(run->finish(), 0);
+    }
 }

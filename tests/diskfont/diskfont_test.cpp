@@ -56,6 +56,12 @@ UWORD be16(const std::string& s, size_t at) { return (UWORD)((UBYTE)s[at] << 8 |
 void put32(std::string& s, size_t at, ULONG v) {
     for (int i = 0; i < 4; ++i) s[at + i] = (char)(v >> (24 - 8 * i));
 }
+std::string longs(std::initializer_list<ULONG> values) {
+    std::string s(4 * values.size(), '\0');
+    size_t at = 0;
+    for (ULONG v : values) put32(s, (at += 4) - 4, v);
+    return s;
+}
 
 }  // namespace
 
@@ -138,23 +144,36 @@ TEST_F(DiskFonts, MalformedFilesAreRefused) {
     std::vector<Case> cases;
     for (size_t cut : {size_t(3), size_t(20), size_t(40), kCharLoc, good.size() / 2, good.size() - 1})
         cases.push_back({"font file cut", good.substr(0, cut), goodContents});
-    auto damaged = [&](size_t at, ULONG value) {
+    auto damaged = [&](std::initializer_list<std::pair<size_t, ULONG>> changes) {
         std::string d = good;
-        put32(d, at, value);
+        for (auto [at, value] : changes) put32(d, at, value);
         return d;
     };
-    cases.push_back({"not a hunk file", damaged(0, 0x3F4), goodContents});
-    cases.push_back({"two hunks", damaged(8, 2), goodContents});
-    cases.push_back({"hunk longer than the file", damaged(28, 0x10000), goodContents});
-    cases.push_back({"hunk memory larger than any font", damaged(20, 0x00FFFFFF), goodContents});
+    // The HUNK_RELOC32 block follows the hunk: its count, its target hunk (0), then the fields.
+    const ULONG hunkBytes = be32(good, 20) * 4;
+    const size_t relocs = kHunk + hunkBytes, relocCount = be32(good, relocs + 4);
+    ASSERT_EQ(be32(good, relocs), 0x3ECu);
+    cases.push_back({"not a hunk file", damaged({{0, 0x3F4}}), goodContents});
+    cases.push_back({"hunk count beyond the table", damaged({{16, 1}}), goodContents});
+    cases.push_back({"more hunks than the file holds", damaged({{8, 2}, {16, 1}}), goodContents});
+    cases.push_back({"hunk longer than the file", damaged({{28, 0x10000}}), goodContents});
+    cases.push_back({"contents larger than the hunk", damaged({{28, hunkBytes / 4 + 1}}), goodContents});
+    cases.push_back({"more hunk memory than a file may have", damaged({{20, 0x00FFFFFF}}), goodContents});
     std::string notFont = good;
     notFont[kFileId + 1] = (char)0x81;   // dfh_FileID 0x0f81
     cases.push_back({"not a font file", notFont, goodContents});
-    cases.push_back({"glyph data outside the hunk", damaged(kCharData, 0x7FFFFF00), goodContents});
-    cases.push_back({"relocation outside the hunk", damaged(good.size() - 12, 0x7FFFFF00), goodContents});
-    std::string unrelocated = good;   // the last relocation (tf_CharSpace) points elsewhere
-    put32(unrelocated, good.size() - 12, (ULONG)(kName - kHunk));
+    cases.push_back({"glyph data outside the hunk", damaged({{kCharData, 0x7FFFFF00}}), goodContents});
+    cases.push_back({"CharLoc running past the hunk", damaged({{kCharLoc, hunkBytes - 4}}), goodContents});
+    cases.push_back({"font name outside the hunk", damaged({{kYSize - 10, hunkBytes + 1}}), goodContents});
+    cases.push_back({"relocation outside the hunk", damaged({{relocs + 12, 0x7FFFFF00}}), goodContents});
+    cases.push_back({"relocation into a missing hunk", damaged({{relocs + 8, 1}}), goodContents});
+    // The last field listed (tf_CharKern) is listed no more: the offset it holds is no pointer.
+    std::string unrelocated = damaged({{relocs + 8 + 4 * relocCount, (ULONG)(kName - kHunk)}});
     cases.push_back({"pointer without relocation", unrelocated, goodContents});
+    std::string twice = good;   // tf_CharData listed a second time, in a group of its own
+    twice.insert(relocs + 12 + 4 * relocCount, std::string("\0\0\0\1\0\0\0\0", 8) + std::string(4, '\0'));
+    put32(twice, relocs + 20 + 4 * relocCount, (ULONG)(kCharData - kHunk));
+    cases.push_back({"pointer relocated twice", twice, goodContents});
     std::string tall = good;
     tall[kBaseline] = 0x00;
     tall[kBaseline + 1] = 0x20;
@@ -196,6 +215,36 @@ TEST_F(DiskFonts, MalformedFilesAreRefused) {
     TextFont* f = OpenDiskFont(&ta);
     EXPECT_NE(f, nullptr);
     CloseFont(f);
+}
+
+TEST_F(DiskFonts, PointersLeadIntoTheHunkTheirRelocationNames) {
+    // The font file rebuilt with its glyph data in a data hunk of its own: tf_CharData holds 0,
+    // its offset there, and is relocated against hunk 1.
+    TextFont* shape = host_add_scaled_font("shape3.font", 8, 10, true);
+    ASSERT_TRUE(host_diskfont_save("FONTS:split.font", shape));
+    const std::string good = read_host(root / "split" / "10");
+    const ULONG codeLongs = be32(good, 20);
+    const size_t relocs = kHunk + codeLongs * 4, count = be32(good, relocs + 4);
+    const ULONG charData = (ULONG)(kCharData - kHunk);
+    std::string code = good.substr(kHunk, codeLongs * 4);
+    put32(code, charData, 0);
+    std::string fields;
+    for (size_t i = 0; i < count; ++i)
+        if (ULONG field = be32(good, relocs + 12 + 4 * i); field != charData) fields += longs({field});
+    const size_t dataBytes = (size_t)shape->tf_Modulo * shape->tf_YSize;
+    std::string data((const char*)shape->tf_CharData, dataBytes);
+    data.resize((dataBytes + 3) & ~size_t(3), '\0');
+    const ULONG dataLongs = (ULONG)(data.size() / 4);
+    write_host(root / "split" / "10",
+               longs({0x3F3, 0, 2, 0, 1, codeLongs, dataLongs, 0x3E9, codeLongs}) + code +
+                   longs({0x3EC, (ULONG)count - 1, 0}) + fields + longs({1, 1, charData, 0, 0x3F2, 0x3EA, dataLongs}) +
+                   data + longs({0x3F2}));
+
+    TextAttr ta{(STRPTR) "split.font", 10, 0, 0};
+    TextFont* split = OpenDiskFont(&ta);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(std::memcmp(split->tf_CharData, shape->tf_CharData, dataBytes), 0);
+    CloseFont(split);
 }
 
 TEST(WrittenFonts, ServeTheirSizesAndTheNearestOnes) {

@@ -4,6 +4,7 @@
 
 #include "dos/dostags.h"
 #include "dos/programs.h"
+#include "dos/rdargs.h"
 #include "dos_fixture.h"
 #include "exec/host.h"
 #include "testkit/programs.h"
@@ -281,6 +282,45 @@ TEST_F(Programs, ProgdirIsTheProgramsOwnDirectory) {
     ASSERT_NE(proc, nullptr);
     ASSERT_TRUE(host_wait_tasks(0, 5000));
     EXPECT_TRUE(found.load());
+}
+
+// A program that reads its arguments with ReadArgs twice: first its argument text, then a line
+// of its input.
+std::string g_parsed;
+LONG parse_arguments(CONST_STRPTR, LONG, WBStartup*) {
+    g_parsed.clear();
+    for (int round = 0; round < 2; ++round) {
+        IPTR array[3] = {0, 0, 0};
+        RDArgs* args = ReadArgs("FROM/A,TO/A,QUIET/S", array, nullptr);
+        if (!args) {
+            g_parsed += "[fail " + std::to_string(IoErr()) + "]";
+            continue;
+        }
+        g_parsed += std::string("[") + (const char*)array[0] + " " + (const char*)array[1] + (array[2] ? " quiet]" : "]");
+        FreeArgs(args);
+    }
+    return 0;
+}
+
+TEST_F(Programs, ReadArgsReadsTheProgramsArgumentsBeforeItsInput) {
+    ASSERT_TRUE(host_dos_register_program("parse", parse_arguments));
+    write_program("C:Parse", "parse");
+    put("RAM:in", "in1 in2\n");
+    BPTR in = Open("RAM:in", MODE_OLDFILE), out = Open("RAM:out", MODE_NEWFILE);
+    ASSERT_NE(in, 0u);
+    TagItem tags[] = {{SYS_Input, in}, {SYS_Output, out}, {TAG_DONE, 0}};
+    EXPECT_EQ(SystemTagList("Parse a \"b c\" QUIET", tags), 0);
+    EXPECT_EQ(g_parsed, "[a b c quiet][in1 in2]");
+    Close(in);
+    Close(out);
+
+    // On the caller's own process: the text is the program's, and the caller's state comes back.
+    BPTR seglist = LoadSeg("C:Parse");
+    ASSERT_NE(seglist, 0u);
+    EXPECT_EQ(RunCommand(seglist, 4000, "x y\n", 4), 0);
+    EXPECT_EQ(g_parsed.substr(0, 7), "[x y][f");
+    UnLoadSeg(seglist);
+    host_dos_unregister_program("parse");
 }
 
 }  // namespace

@@ -153,7 +153,5 @@ int fuzz_picture(const uint8_t* data, size_t size) {
 
 // Font files and font contents files: the bytes are read as either.
 int fuzz_font(const uint8_t* data, size_t size) {
-    size_t before = host_allocated_blocks();
-    host_diskfont_check(data, size);
-    return host_allocated_blocks() == before ? 0 : 1;
+    return with_input(data, size, [] { host_diskfont_check(kInput); });
 }

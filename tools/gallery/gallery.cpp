@@ -1,5 +1,5 @@
-// The gallery: a picture of each kind of window, gadget, image, requester and pop-up menu the
-// library draws, in the flat and the 3D look, drawn by the library's own code on the host platform, and a page that shows
+// The gallery: a picture of each kind of window, gadget, image, requester and menu the library
+// draws, in the flat and the 3D look, drawn by the library's own code on the host platform, and a page that shows
 // them:  zarn5_gallery docs   writes docs/gallery/<kind>-<look>.png and docs/gallery.md.
 // Adding a kind is one line in kKinds (with a drawing function where the layout does not make it).
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "dos/hostdos.h"
 #include "exec/exec.h"
 #include "host/platform.h"
+#include "intuition/hostintuition.h"
 #include "intuition/intuition_protos.h"
 #include "libraries/gadtools.h"
 #include "libraries/zarn5.h"
@@ -27,6 +28,9 @@
 #include "libraries/zarn5/requesters.h"
 #include "testkit/clock.h"
 #include "testkit/input.h"
+#include "testkit/screenshot.h"
+
+#include "showcase.h"
 
 namespace {
 
@@ -47,30 +51,11 @@ struct Kind {
 
 char* text(const char* s) { return const_cast<char*>(s); }
 
-// The requester window of that title once its own task waits for input on it; NULL when none
-// came within five seconds.
-Window* wait_for_window(const char* title) {
-    for (int i = 0; i < 1000; ++i) {
-        Screen* screen = LockPubScreen(nullptr);
-        Window* found = nullptr;
-        Forbid();
-        for (Window* w = screen ? screen->FirstWindow : nullptr; w; w = w->NextWindow)
-            if (w->Title && std::strcmp(w->Title, title) == 0 && w->UserPort && w->UserPort->mp_SigTask &&
-                static_cast<Task*>(w->UserPort->mp_SigTask)->tc_State == TS_WAIT)
-                found = w;
-        Permit();
-        UnlockPubScreen(nullptr, screen);
-        if (found) return found;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return nullptr;
-}
-
 // A requester asked on a task of its own, pictured while it waits and then ended by a key.
 template <typename Ask>
 bool picture_requester(const char* title, const std::string& path, Ask ask, UWORD end_key) {
     std::thread asker(ask);
-    Window* window = wait_for_window(title);
+    Window* window = showcase_wait_for_window(title);
     const bool saved = window && testkit_screenshot_window(window, path);
     if (window) {
         testkit_activate(window);
@@ -118,56 +103,6 @@ bool picture_progress_window(const std::string& path) {
     return saved;
 }
 
-PopUpHandle* build_menu() {
-    PopUpHandle* h = L_PopUpNewHandle(0, nullptr, nullptr);
-    if (!h) return nullptr;
-    auto add = [h](const char* label, ULONG id, ULONG flags = 0) {
-        return L_PopUpNewItem(h, reinterpret_cast<IPTR>(label), id, flags | ZPIF_PlainText);
-    };
-    add("Open", 1);
-    add("Rename", 2);
-    L_PopUpSeparator(h);
-    PopUpItem* sort = add("Sort by", 3, ZPIF_SubMenu);
-    if (sort && L_PopUpItemSub(h, sort)) {
-        add("Name", 10, ZPIF_Checkable | ZPIF_Checked);
-        add("Size", 11, ZPIF_Checkable);
-        add("Date", 12, ZPIF_Disabled);
-        L_PopUpEndSub(h);
-    }
-    add("Delete", 4);
-    return h;
-}
-
-// The menu runs on the caller's task while the input task moves the pointer; each move needs a
-// moment to reach it.
-void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(30)); }
-
-// The pop-up menu opened with the right button, its sub-menu opened by resting on "Sort by" and
-// the pointer on "Size"; the whole screen is pictured, then the menu is left without a choice.
-void picture_menu_on(Screen* screen, Window* window, const std::string& path, bool* saved) {
-    PopUpHandle* menu = build_menu();
-    if (!menu) return;
-    testkit_activate(window);
-    testkit_clock_virtual();
-    testkit_right_press(100, 60);
-    while (Message* m = GetMsg(window->UserPort)) ReplyMsg(m);
-    std::thread caller([&] { L_DoPopUpMenu(window, &menu->ph_Menu, nullptr, 0x69); });
-    pause();
-    testkit_mouse_move(120, 84);
-    pause();
-    for (int tick = 0; tick < 11; ++tick) {
-        testkit_clock_advance_micros(20000);
-        pause();
-    }
-    testkit_mouse_move(170, 96);
-    pause();
-    *saved = testkit_screenshot_screen(screen, path);
-    testkit_right_release(20, 190);
-    caller.join();
-    testkit_clock_real();
-    L_PopUpFreeHandle(menu);
-}
-
 bool picture_popup_menu(const std::string& path) {
     Screen* screen = OpenScreenTags(nullptr, SA_Width, 320, SA_Height, 200, SA_Depth, 3, SA_DisplayID, HIRES_KEY,
                                     SA_Title, "Pop-up menu", TAG_DONE);
@@ -176,9 +111,61 @@ bool picture_popup_menu(const std::string& path) {
     Window* window = OpenWindowTags(nullptr, WA_CustomScreen, screen, WA_Left, 10, WA_Top, 14, WA_Width, 290,
                                     WA_Height, 170, WA_Title, "Files", WA_IDCMP, IDCMP_MOUSEBUTTONS,
                                     WA_Activate, TRUE, TAG_DONE);
+    PopUpHandle* menu = showcase_popup_menu();
+    if (window && menu) showcase_popup(screen, window, menu, path, false, &saved);
+    L_PopUpFreeHandle(menu);
+    if (window) CloseWindow(window);
+    CloseScreen(screen);
+    return saved;
+}
+
+// A window's menu strip built from a table by the library, as a caller builds it: command keys
+// given and chosen, a separator, a radio group of sub-items, a disabled item, a toggled item.
+constexpr ULONG kLit = ZMF_LiteralName;
+constexpr ULONG key(char c) { return ZMF_KeyInFlags | ((ULONG)(UBYTE)c << 24); }
+MenuData window_menus[] = {
+    {NM_TITLE, 0, (IPTR) "Project", kLit},
+    {NM_ITEM, 1, (IPTR) "Open...", kLit | key('O')},
+    {NM_ITEM, 2, (IPTR) "Save", kLit | ZMF_AutoKey},
+    {NM_ITEM, 0, ZMENU_BAR, 0},
+    {NM_ITEM, 3, (IPTR) "Sort by", kLit},
+    {NM_SUB, 10, (IPTR) "Name", kLit | ZMF_RadioItem | CHECKIT | CHECKED},
+    {NM_SUB, 11, (IPTR) "Size", kLit | ZMF_RadioItem | CHECKIT},
+    {NM_SUB, 12, (IPTR) "Date", kLit | ZMF_RadioItem | CHECKIT},
+    {NM_ITEM, 4, (IPTR) "Print", kLit | NM_ITEMDISABLED},
+    {NM_ITEM, 5, (IPTR) "Quit", kLit | key('Q')},
+    {NM_TITLE, 0, (IPTR) "View", kLit},
+    {NM_ITEM, 20, (IPTR) "Icons", kLit | CHECKIT | MENUTOGGLE | CHECKED},
+    {NM_ITEM, 21, (IPTR) "Names", kLit},
+    {NM_END, 0, 0, 0},
+};
+
+// The menus of a configuration window opened with the menu button on "Project", the pointer
+// resting on "Sort by" and then on its sub-item "Size"; the screen's left part is pictured, then
+// the button is let go where nothing is picked.
+bool picture_window_menu(const std::string& path) {
+    Screen* screen = OpenScreenTags(nullptr, SA_Width, 640, SA_Height, 120, SA_Depth, 3, SA_DisplayID, HIRES_KEY,
+                                    SA_Title, "Window menu", TAG_DONE);
+    if (!screen) return false;
+    static ConfigWindow dims = {{2, 2, 40, 6}, {0, 0, 16, 16}};
+    static char title[] = "Files";
+    NewConfigWindow definition = {screen, &dims, title, nullptr, nullptr, ZWF_ScreenParent, nullptr};
+    Window* window = L_OpenConfigWindow(&definition);
+    bool saved = false;
     if (window) {
-        picture_menu_on(screen, window, path, &saved);
-        CloseWindow(window);
+        L_AddWindowMenus(window, window_menus);
+        testkit_activate(window);
+        LONG title_x, title_y, sort_x, sort_y, size_x, size_y;
+        if (host_menu_position(window, FULLMENUNUM(0, 3, NOSUB), &sort_x, &sort_y, &title_x, &title_y) &&
+            host_menu_position(window, FULLMENUNUM(0, 3, 1), &size_x, &size_y, nullptr, nullptr)) {
+            testkit_right_press(title_x, title_y);
+            testkit_mouse_move(sort_x, sort_y);
+            testkit_mouse_move(size_x, size_y);
+            saved = host_screenshot_rect(screen->RastPort.BitMap, screen->ViewPort.ColorMap, 0, 0, 320, 90,
+                                         path.c_str());
+            testkit_right_release(screen->Width - 1, screen->Height - 1);
+        }
+        L_CloseConfigWindow(window);
     }
     CloseScreen(screen);
     return saved;
@@ -204,6 +191,7 @@ const Kind kKinds[] = {
     {"listrequester", "List requester", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A list to pick one entry from.", picture_list_requester},
     {"progress", "Progress window", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A progress window with its file, the part of it done, information and Abort.", picture_progress_window},
     {"popup", "Pop-up menu", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A pop-up menu with a separator, an open sub-menu, check marks and a disabled item.", picture_popup_menu},
+    {"windowmenu", "Window menu", ~0u, nullptr, 0, 0, 0, 0, nullptr, "A configuration window's menu strip, built from a table, held open on a sub-menu: command keys, a separator, check marks, a disabled item.", picture_window_menu},
 };
 
 void draw_images(Window* window) {
@@ -282,7 +270,8 @@ int main(int argc, char** argv) {
     std::ofstream page(docs / "gallery.md");
     page << "# Gallery\n\nWhat the library draws, in the flat look and the 3D look (library flag `LIBDF_3DLOOK`),\n"
             "drawn by the library's own code on the host platform. `./build.sh gallery` makes this page and its\n"
-            "pictures again (tools/gallery/gallery.cpp; adding a kind is one line there).\n\n"
+            "pictures again (tools/gallery/gallery.cpp; adding a kind is one line there). The look switch changes\n"
+            "only the library's built-in title-bar image (the iconify glyph), so elsewhere the two columns match.\n\n"
             "| Kind | Flat | 3D |\n|---|---|---|\n";
     int failed = 0;
     const ULONG old = L_GetLibraryFlags() & LIBDF_3DLOOK;

@@ -12,7 +12,7 @@ ZARN_C_BEGIN
 // The platform's font files. FONTS:NAME.font is a font contents file: a header (file id, number
 // of entries) and one entry per size (the font file's path under FONTS:, its height, style and
 // flags). Each font file ("NAME/11") is a hunk file whose code hunk holds a DiskFontHeader and
-// its TextFont, the pointers relative to the hunk and listed in a HUNK_RELOC32 table.
+// its TextFont, the pointers relative to their hunk and listed in a HUNK_RELOC32 table.
 #define FCH_ID 0x0f00        // contents entries of FontContents
 #define TFCH_ID 0x0f02       // entries of TFontContents (tags at the end of the name field)
 #define SCALEDFCH_ID 0x0f03  // as TFCH_ID, for a font that may be scaled
@@ -61,8 +61,8 @@ ZARN_C_END
 // A font file of a font (dfh_Name `name`), and a contents file with one entry naming `file`.
 std::vector<UBYTE> host_diskfont_font_image(const TextFont* font, CONST_STRPTR name);
 std::vector<UBYTE> host_diskfont_contents_image(CONST_STRPTR file, const TextFont* font);
-// True when the bytes are a well-formed font file or font contents file.
-bool host_diskfont_check(const UBYTE* bytes, size_t size);
+// True when the file is a well-formed font file or font contents file.
+bool host_diskfont_check(CONST_STRPTR path);
 // The fonts the project draws besides the ROM font ("sans.font" and "topaz.font", 11 rows),
 // which the font tool writes to disk; NULL for any other. Not added to the font list.
 TextFont* host_designed_font(CONST_STRPTR name, UWORD ysize);
