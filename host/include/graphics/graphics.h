@@ -119,7 +119,6 @@ void LoadRGB32(ViewPort* vp, const ULONG* table);   // {count<<16 | first, r, g,
 ULONG GetRGB4(ColorMap* cm, LONG pen);              // 0x0RGB, or -1 (as ULONG) for a bad pen
 void GetRGB32(const ColorMap* cm, ULONG first, ULONG count, ULONG* table);
 LONG ObtainBestPenA(ColorMap* cm, ULONG r, ULONG g, ULONG b, const TagItem* tags);
-LONG ObtainBestPen(ColorMap* cm, ULONG r, ULONG g, ULONG b, IPTR tag1, ...);  // tag form (utility/tagitem.h)
 ULONG ObtainPen(ColorMap* cm, ULONG pen, ULONG r, ULONG g, ULONG b, ULONG flags);  // pen -1: any
 void ReleasePen(ColorMap* cm, ULONG pen);            // pen -1 is ignored
 LONG FindColor(ColorMap* cm, ULONG r, ULONG g, ULONG b, LONG maxPen);
@@ -169,3 +168,10 @@ void DrawGList(RastPort* rp, ViewPort* vp);
 void InitVPortSprite(ViewPort* vp);                   // host: nothing to set up
 
 ZARN_C_END
+
+// The tag form (utility/tagitem.h).
+#ifdef __cplusplus
+template <typename... A> LONG ObtainBestPen(ColorMap* cm, ULONG r, ULONG g, ULONG b, A... t) { auto l = host_tags_of(t...); return ObtainBestPenA(cm, r, g, b, l.data()); }
+#else
+LONG ObtainBestPen(ColorMap* cm, ULONG r, ULONG g, ULONG b, IPTR tag1, ...);
+#endif

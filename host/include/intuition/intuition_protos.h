@@ -146,21 +146,6 @@ ZARN_C_END
 // The tag forms (utility/tagitem.h), and the forms of the method calls that take the message
 // as their arguments.
 #ifdef __cplusplus
-#include <array>
-
-// A tag list built from a list of words (tag, data, ..., TAG_DONE), for the tag-list functions'
-// list-of-words forms.
-template <typename... A>
-inline auto host_tags_of(A... words) {
-    const IPTR v[] = {(IPTR)words..., 0, 0};
-    std::array<TagItem, (sizeof...(A) + 2) / 2> tags{};
-    for (size_t i = 0; i < tags.size(); ++i) {
-        tags[i].ti_Tag = (ULONG)v[2 * i];
-        tags[i].ti_Data = v[2 * i + 1];
-    }
-    return tags;
-}
-
 template <typename... A> Screen* OpenScreenTags(const NewScreen* ns, A... t) { auto l = host_tags_of(t...); return OpenScreenTagList(ns, l.data()); }
 template <typename... A> Window* OpenWindowTags(const NewWindow* nw, A... t) { auto l = host_tags_of(t...); return OpenWindowTagList(nw, l.data()); }
 template <typename... A> void SetWindowPointer(Window* w, A... t) { auto l = host_tags_of(t...); SetWindowPointerA(w, l.data()); }

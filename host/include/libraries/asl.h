@@ -158,18 +158,8 @@ ZARN_C_END
 
 // The tag forms (utility/tagitem.h).
 #ifdef __cplusplus
-template <typename... A> APTR AllocAslRequestTags(ULONG type, A... t) {
-    const IPTR v[] = {(IPTR)t..., 0, 0};
-    TagItem l[(sizeof...(A) + 2) / 2];
-    for (size_t i = 0; i < sizeof(l) / sizeof(l[0]); ++i) { l[i].ti_Tag = (ULONG)v[2 * i]; l[i].ti_Data = v[2 * i + 1]; }
-    return AllocAslRequest(type, l);
-}
-template <typename... A> BOOL AslRequestTags(APTR req, A... t) {
-    const IPTR v[] = {(IPTR)t..., 0, 0};
-    TagItem l[(sizeof...(A) + 2) / 2];
-    for (size_t i = 0; i < sizeof(l) / sizeof(l[0]); ++i) { l[i].ti_Tag = (ULONG)v[2 * i]; l[i].ti_Data = v[2 * i + 1]; }
-    return AslRequest(req, l);
-}
+template <typename... A> APTR AllocAslRequestTags(ULONG type, A... t) { auto l = host_tags_of(t...); return AllocAslRequest(type, l.data()); }
+template <typename... A> BOOL AslRequestTags(APTR req, A... t) { auto l = host_tags_of(t...); return AslRequest(req, l.data()); }
 #else
 APTR AllocAslRequestTags(ULONG reqType, IPTR tag1, ...);
 BOOL AslRequestTags(APTR requester, IPTR tag1, ...);

@@ -24,3 +24,20 @@ ZARN_ENUM(ULONG) { TAGFILTER_AND = 0, TAGFILTER_NOT = 1 };
 // type. C callers get variadic functions that read every tag and every value as an IPTR (the
 // platform's word, as wide as a pointer), so a C caller casts each to IPTR, e.g.
 //     OpenWindowTags(NULL, (IPTR)WA_Width, (IPTR)200, (IPTR)WA_Title, (IPTR)"Files", (IPTR)TAG_DONE);
+
+#ifdef __cplusplus
+#include <array>
+
+// A tag list built from a list of words (tag, data, ..., TAG_DONE), for the tag-list functions'
+// list-of-words forms.
+template <typename... A>
+inline auto host_tags_of(A... words) {
+    const IPTR v[] = {(IPTR)words..., 0, 0};
+    std::array<TagItem, (sizeof...(A) + 2) / 2> tags{};
+    for (size_t i = 0; i < tags.size(); ++i) {
+        tags[i].ti_Tag = (ULONG)v[2 * i];
+        tags[i].ti_Data = v[2 * i + 1];
+    }
+    return tags;
+}
+#endif

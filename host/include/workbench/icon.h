@@ -91,15 +91,7 @@ ZARN_C_END
 
 // The tag form (utility/tagitem.h).
 #ifdef __cplusplus
-template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... words) {
-    const IPTR v[] = {(IPTR)words..., 0, 0};
-    TagItem tags[(sizeof...(A) + 2) / 2] = {};
-    for (size_t i = 0; i < sizeof(tags) / sizeof(tags[0]); ++i) {
-        tags[i].ti_Tag = (ULONG)v[2 * i];
-        tags[i].ti_Data = v[2 * i + 1];
-    }
-    return GetIconTagList(name, tags);
-}
+template <typename... A> DiskObject* GetIconTags(CONST_STRPTR name, A... t) { auto l = host_tags_of(t...); return GetIconTagList(name, l.data()); }
 #else
 DiskObject* GetIconTags(CONST_STRPTR name, IPTR tag1, ...);
 #endif
