@@ -83,9 +83,13 @@ TEST_F(DosListTest, DiskInformationAnswersForEachDriveState) {
         {"busy, holding a bad disk", true, HOST_DISK_UNREADABLE, true, ID_BUSY, ID_VALIDATED, ERROR_OBJECT_IN_USE},
     };
     for (const Case& c : cases) {
-        if (c.disk_in) ASSERT_TRUE(host_dos_insert_disk("DF0", "States", disk.c_str()));
+        if (c.disk_in) {
+            ASSERT_TRUE(host_dos_insert_disk("DF0", "States", disk.c_str()));
+        }
         ASSERT_TRUE(host_dos_set_disk_state("DF0", c.state));
-        if (c.busy) ASSERT_EQ(DoPkt1(df0, ACTION_INHIBIT, DOSTRUE), DOSTRUE);
+        if (c.busy) {
+            ASSERT_EQ(DoPkt1(df0, ACTION_INHIBIT, DOSTRUE), DOSTRUE);
+        }
         InfoData info;
         ASSERT_EQ(DoPkt1(df0, ACTION_DISK_INFO, (SIPTR)MKBADDR(&info)), DOSTRUE) << c.what;
         EXPECT_EQ((ULONG)info.id_DiskType, c.type) << c.what;
@@ -98,7 +102,9 @@ TEST_F(DosListTest, DiskInformationAnswersForEachDriveState) {
             EXPECT_EQ(by_lock.id_DiskState, c.disk_state) << c.what;
             UnLock(lock);
         }
-        if (c.busy) ASSERT_EQ(DoPkt1(df0, ACTION_INHIBIT, DOSFALSE), DOSTRUE);
+        if (c.busy) {
+            ASSERT_EQ(DoPkt1(df0, ACTION_INHIBIT, DOSFALSE), DOSTRUE);
+        }
         ASSERT_TRUE(host_dos_eject_disk("DF0"));
     }
 }

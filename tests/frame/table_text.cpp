@@ -25,6 +25,7 @@ std::vector<Param> params_of(const EntryInfo& e) {
     std::vector<Param> out;
     std::string_view list(e.params);
     list = list.substr(1, list.size() - 2);
+    if (list == "void") return out;
     while (!list.empty()) {
         size_t comma = list.find(',');
         std::string one = trim(list.substr(0, comma));

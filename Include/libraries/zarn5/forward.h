@@ -91,5 +91,5 @@ typedef struct _ZarnAppMessage _ZarnAppMessage;
 // function to it and the library casts it back to the type the entry documents.
 #ifndef ZARN_FUNCPTR_DEFINED
 #define ZARN_FUNCPTR_DEFINED
-typedef void (*FUNCPTR)();
+typedef void (*FUNCPTR)(void);
 #endif
