@@ -25,13 +25,27 @@ constexpr UWORD kNewCallsVersion = 44;
 
 std::string info_name(CONST_STRPTR name) { return std::string(name) + ".info"; }
 
+bool new_calls() { return g_base && g_base->lib_Version >= kNewCallsVersion; }
+
+// The bytes of an icon as a file holds them: its own images, not a layout of its colour images
+// for a screen, and, when asked, the colour images of an icon this library read.
+void stored_bytes(DiskObject icon, const IconRecord* rec, bool with_colour, std::string& out) {
+    if (rec) {
+        Gadget& gadget = icon.do_Gadget;
+        if (rec->laid_out[0] && gadget.GadgetRender == rec->laid_out[0]) gadget.GadgetRender = rec->planar_render[0];
+        if (rec->laid_out[1] && gadget.SelectRender == rec->laid_out[1]) gadget.SelectRender = rec->planar_render[1];
+    }
+    icon_encode(&icon, out);
+    if (rec && with_colour) icon_encode_colour(rec, out);
+}
+
 bool write_file(CONST_STRPTR name, const DiskObject* icon) {
     if (!name || !icon) {
         SetIoErr(ERROR_REQUIRED_ARG_MISSING);
         return false;
     }
     std::string bytes;
-    icon_encode(icon, bytes);
+    stored_bytes(*icon, icon_record_of(icon), new_calls(), bytes);
     BPTR file = Open(info_name(name).c_str(), MODE_NEWFILE);
     if (!file) return false;
     bool written = Write(file, bytes.data(), LONG(bytes.size())) == LONG(bytes.size());
@@ -111,12 +125,12 @@ DiskObject* builtin_icon(UBYTE type) {
 }
 
 DiskObject* duplicate(const DiskObject* icon) {
-    // Encoding and decoding is a deep copy; the copy is always a valid icon.
+    // Encoding and decoding is a deep copy, colour images and all; the copy is always a valid icon.
     DiskObject header = *icon;
     header.do_Magic = WB_DISKMAGIC;
     header.do_Version = WB_DISKVERSION;
     std::string bytes;
-    icon_encode(&header, bytes);
+    stored_bytes(header, icon_record_of(icon), true, bytes);
     DiskObject* copy = icon_decode(reinterpret_cast<const UBYTE*>(bytes.data()), ULONG(bytes.size()));
     if (copy) {
         copy->do_Magic = icon->do_Magic;
@@ -126,8 +140,6 @@ DiskObject* duplicate(const DiskObject* icon) {
     }
     return copy;
 }
-
-bool new_calls() { return g_base && g_base->lib_Version >= kNewCallsVersion; }
 
 }  // namespace
 

@@ -5,8 +5,11 @@
 // (0: plain bytes, 1: run-length over `depth`-bit values, 8-bit for the palette), the depth, the
 // sizes - 1 of the pixel data and of the palette; the pixel data and the palette follow. An image
 // without a palette uses the one before it. Everything is read inside the chunk it belongs to.
+// Images are written back plain, the selected one without a palette when it has the normal one's.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "exec/bigendian.h"
 #include "icon_store.h"
@@ -91,7 +94,62 @@ bool decode_image(IconRecord* rec, const UBYTE* chunk, ULONG length, UWORD width
     return decode(chunk + kImagHeader + pixel_bytes, palette_bytes, chunk[4], 8, image.palette, image.colours * 3u);
 }
 
+// The fewest bits that tell every colour of the palette apart.
+UBYTE depth_for(UWORD colours) {
+    UBYTE depth = 1;
+    while (depth < 8 && (1u << depth) < colours) ++depth;
+    return depth;
+}
+
+bool same_palette(const ColourImage& a, const ColourImage& b) {
+    return a.colours == b.colours &&
+           (a.palette == b.palette || std::memcmp(a.palette, b.palette, a.colours * 3u) == 0);
+}
+
+void append_chunk(std::string& out, ULONG id, const std::string& data) {
+    append_be32(out, id);
+    append_be32(out, ULONG(data.size()));
+    out += data;
+    if (data.size() & 1) out.push_back(0);
+}
+
+std::string face_data(const IconRecord* rec) {
+    const ColourImage& normal = rec->colour[0];
+    ULONG largest = normal.colours;
+    if (rec->colour_images > 1) largest = std::max<ULONG>(largest, rec->colour[1].colours);
+    std::string data{char(normal.width - 1), char(normal.height - 1), char(rec->face_flags), char(rec->face_aspect)};
+    append_be16(data, UWORD(largest * 3 - 1));
+    return data;
+}
+
+std::string imag_data(const ColourImage& image, bool with_palette) {
+    const ULONG pixels = ULONG(image.width) * image.height;
+    const ULONG palette = with_palette ? image.colours * 3u : 0;
+    const bool transparent = image.transparent >= 0;
+    std::string data{char(transparent ? image.transparent : 0), char(image.colours - 1),
+                     char((transparent ? kHasTransparent : 0) | (with_palette ? kHasPalette : 0)), char(kPlain),
+                     char(kPlain), char(depth_for(image.colours))};
+    append_be16(data, UWORD(pixels - 1));
+    append_be16(data, UWORD(palette ? palette - 1 : 0));
+    data.append(reinterpret_cast<const char*>(image.pixels), pixels);
+    data.append(reinterpret_cast<const char*>(image.palette), palette);
+    return data;
+}
+
 }  // namespace
+
+void icon_encode_colour(const IconRecord* rec, std::string& out) {
+    if (!rec->colour_images) return;
+    std::string chunks;
+    append_chunk(chunks, kFace, face_data(rec));
+    append_chunk(chunks, kImag, imag_data(rec->colour[0], true));
+    if (rec->colour_images > 1)
+        append_chunk(chunks, kImag, imag_data(rec->colour[1], !same_palette(rec->colour[0], rec->colour[1])));
+    append_be32(out, kForm);
+    append_be32(out, ULONG(4 + chunks.size()));
+    append_be32(out, kIcon);
+    out += chunks;
+}
 
 ULONG icon_decode_colour(IconRecord* rec, const UBYTE* data, ULONG size) {
     if (size < 12 || get_be32(data) != kForm || get_be32(data + 8) != kIcon) return 0;
@@ -109,6 +167,8 @@ ULONG icon_decode_colour(IconRecord* rec, const UBYTE* data, ULONG size) {
             if (length < 2) return 0;
             width = UWORD(chunk[0] + 1);
             height = UWORD(chunk[1] + 1);
+            rec->face_flags = length > 2 ? chunk[2] : 0;
+            rec->face_aspect = length > 3 ? chunk[3] : 0;
         } else if (id == kImag && width) {
             ColourImage& image = rec->colour[images];
             if (!decode_image(rec, chunk, length, width, height, image, images ? &rec->colour[0] : nullptr)) {

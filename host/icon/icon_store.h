@@ -23,6 +23,8 @@ struct IconRecord {
     Image images[2];       // normal, selected
     ULONG colour_images;   // colour images decoded from the data after the classic part
     ColourImage colour[2]; // normal, selected
+    UBYTE face_flags;      // the colour images' flags and aspect, kept for writing them back
+    UBYTE face_aspect;
     // The colour images laid out for a screen (LayoutIconA), which the render pointers show
     // instead of the planar images until the layout is given back.
     Image* laid_out[2];
@@ -42,6 +44,9 @@ ULONG icon_record_count();
 // Decodes colour-icon data (a FORM ICON: a FACE chunk, then an IMAG chunk per image) into the
 // record's colour images, bounded by `size`; the number of images, 0 for anything malformed.
 ULONG icon_decode_colour(IconRecord* rec, const UBYTE* data, ULONG size);
+// Appends the record's colour images as colour-icon data that icon_decode_colour reads back;
+// nothing for a record without colour images.
+void icon_encode_colour(const IconRecord* rec, std::string& out);
 // Gives back a layout of the colour images: their pens go back to the screen's colour map while
 // the screen is open.
 void icon_drop_layout(IconRecord* rec);
