@@ -253,7 +253,16 @@ void drawSysImage(RastPort* rp, const DrawInfo* dri, const IBox& b, ULONG which,
             Draw(&r, b.Left + b.Width / 3, b.Top + b.Height - 2);
             Draw(&r, b.Left + b.Width - 2, b.Top + 1);
         } else {
+            // The command key: a key cap with an "A" of three strokes in its middle.
             intuition_draw_bevel(&r, b.Left, b.Top, b.Width, b.Height, intuition_pen(dri, TEXTPEN), intuition_pen(dri, TEXTPEN));
+            LONG cx = b.Left + b.Width / 2, top = b.Top + 1, foot = b.Top + b.Height - 2;
+            if (b.Width >= 9 && b.Height >= 6) {
+                Move(&r, cx - 3, foot);
+                Draw(&r, cx, top);
+                Draw(&r, cx + 3, foot);
+                Move(&r, cx - 2, foot - 1);
+                Draw(&r, cx + 2, foot - 1);
+            }
         }
         return;
     }

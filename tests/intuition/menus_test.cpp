@@ -137,7 +137,7 @@ struct Scene {
         }
     }
     // One entry at x, y: its text; the check mark 2 in and centred; the command key letter 4 in
-    // from the right with the key glyph (a box outline of 23 x 8) 4 left of it; ghosted when
+    // from the right with the key glyph (a key cap of 23 x 8 with an "A") 4 left of it; ghosted when
     // disabled, else highlighted as its flags say. ox, oy: the box's top left.
     void entry(const MenuItem& it, LONG x, LONG y, bool enabled, bool lit, LONG ox, LONG oy,
                const Image* checkMark) {
@@ -160,7 +160,15 @@ struct Scene {
             char key[2] = {(char)it.Command, 0};
             LONG lx = x + it.Width - 4 - 8;
             text(lx, y + 1, key, kDetail);
-            outline(lx - 4 - 23, y + 1, lx - 4 - 1, y + 8, kDetail);
+            LONG gx = lx - 4 - 23;
+            outline(gx, y + 1, gx + 22, y + 8, kDetail);
+            // The "A" on the key: from the foot (row 6 of 8) 3 left of the middle up to row 1 and
+            // down 3 right of it; the bar one row above the foot.
+            SetAPen(&rp, kDetail);
+            Move(&rp, gx + 11 - 3, y + 1 + 6);
+            Draw(&rp, gx + 11, y + 1 + 1);
+            Draw(&rp, gx + 11 + 3, y + 1 + 6);
+            rect(gx + 11 - 2, y + 1 + 5, gx + 11 + 2, y + 1 + 5, kDetail);
         }
         LONG x1 = x + it.Width - 1, y1 = y + it.Height - 1;
         if (!enabled) ghost(x, y, x1, y1, ox, oy, kBlock);
