@@ -15,6 +15,7 @@
 #include "libraries/zarn5/icons.h"
 #include "libraries/zarn5/install.h"
 #include "pictures/imagestore.h"
+#include "sample_icon.h"
 #include "testkit/dosroot.h"
 #include "utility/utility.h"
 #include "workbench/icon.h"
@@ -24,26 +25,9 @@ namespace {
 
 const bool g_platform = test_platform_for_run({.install = zarn5_install});
 
-// A project icon with a normal and a selected image of 20x3 in 2 planes.
-struct SampleIcon {
-    UWORD planes1[2 * 3 * 2];
-    UWORD planes2[2 * 3 * 2];
-    Image normal{0, 0, 20, 3, 2, planes1, 3, 0, nullptr};
-    Image selected{0, 0, 20, 3, 2, planes2, 3, 0, nullptr};
-    DiskObject icon{};
-    explicit SampleIcon(const char* tool, UWORD seed = 1) {
-        for (int i = 0; i < 12; ++i) planes1[i] = UWORD(seed * 0x1111 * i), planes2[i] = UWORD(~(seed * 0x0101 * i));
-        icon.do_Magic = WB_DISKMAGIC;
-        icon.do_Version = WB_DISKVERSION;
-        icon.do_Gadget.Width = 20;
-        icon.do_Gadget.Height = 4;
-        icon.do_Gadget.Flags = GFLG_GADGIMAGE | GFLG_GADGHIMAGE;
-        icon.do_Gadget.GadgetRender = &normal;
-        icon.do_Gadget.SelectRender = &selected;
-        icon.do_Type = WBPROJECT;
-        icon.do_DefaultTool = (char*)tool;
-        icon.do_StackSize = 4096;
-    }
+// A project icon with a normal and a selected image.
+struct ProjectIcon : SampleIcon {
+    explicit ProjectIcon(const char* tool, UWORD seed = 1) : SampleIcon(WBPROJECT, tool, seed) {}
 };
 
 class IconCache : public ::testing::Test {
@@ -69,7 +53,7 @@ protected:
         EXPECT_EQ(host_icon_live_objects(), 0u);
     }
 
-    static void put(const char* name, const SampleIcon& sample) { ASSERT_TRUE(PutDiskObject(name, &sample.icon)); }
+    static void put(const char* name, const ProjectIcon& sample) { ASSERT_TRUE(PutDiskObject(name, &sample.icon)); }
 
     // The icon-cache records of the image store: their number and the count of the one given.
     static int cached_records() {
@@ -112,7 +96,7 @@ TEST_F(IconCache, CheckSumWeighsEachWordByItsPlace) {
 }
 
 TEST_F(IconCache, SameImagesShareOneRecordUntilTheLastIsFreed) {
-    SampleIcon one("SYS:Utilities/More"), two("SYS:Utilities/MultiView");
+    ProjectIcon one("SYS:Utilities/More"), two("SYS:Utilities/MultiView");
     put("RAM:one", one);
     put("RAM:two", two);
     DiskObject* a = L_GetCachedDiskObject((char*)"RAM:one", 0);
@@ -147,13 +131,13 @@ TEST_F(IconCache, SameImagesShareOneRecordUntilTheLastIsFreed) {
 }
 
 TEST_F(IconCache, OtherImagesAndCollidingChecksumsGetTheirOwnRecords) {
-    SampleIcon one("a"), other("b", 3);
+    ProjectIcon one("a"), other("b", 3);
     put("RAM:one", one);
     put("RAM:other", other);
     // 32x1x1: words {2, 0} and {0, 1} both sum to 2, yet they are different images.
     UWORD first[2] = {2, 0}, second[2] = {0, 1};
     Image image1{0, 0, 32, 1, 1, first, 1, 0, nullptr}, image2{0, 0, 32, 1, 1, second, 1, 0, nullptr};
-    SampleIcon c1("c1"), c2("c2");
+    ProjectIcon c1("c1"), c2("c2");
     c1.icon.do_Gadget.GadgetRender = &image1;
     c2.icon.do_Gadget.GadgetRender = &image2;
     c1.icon.do_Gadget.SelectRender = c2.icon.do_Gadget.SelectRender = nullptr;
@@ -173,7 +157,7 @@ TEST_F(IconCache, OtherImagesAndCollidingChecksumsGetTheirOwnRecords) {
 }
 
 TEST_F(IconCache, AnIconWhoseRecordIsGoneFreesOnlyItself) {
-    SampleIcon one("a");
+    ProjectIcon one("a");
     put("RAM:one", one);
     DiskObject* icon = L_GetCachedDiskObject((char*)"RAM:one", 0);
     ASSERT_NE(icon, nullptr);
@@ -190,7 +174,7 @@ TEST_F(IconCache, AnIconWhoseRecordIsGoneFreesOnlyItself) {
 }
 
 TEST_F(IconCache, UnsharedRequestsGiveTheIconAsRead) {
-    SampleIcon one("a");
+    ProjectIcon one("a");
     put("RAM:one", one);
     DiskObject* icon = L_GetCachedDiskObject((char*)"RAM:one", ZGCF_NoShare);
     ASSERT_NE(icon, nullptr);
@@ -246,7 +230,7 @@ TEST_F(IconCache, DefaultIconsFollowTheKindOfTheObject) {
     }
 
     // The object's own icon comes first only when asked for.
-    SampleIcon own("own");
+    ProjectIcon own("own");
     own.icon.do_Type = WBTOOL;
     put("RAM:Tool", own);
     DiskObject* icon = L_GetCachedDiskObjectNew((char*)"RAM:Tool", ZGCF_OwnIcon);
@@ -266,7 +250,7 @@ TEST_F(IconCache, DefaultIconFilesAreSharedAndBuiltInOnesAreNot) {
     EXPECT_EQ(L_GetCachedDefDiskObject(WBDEVICE + 100), nullptr);
 
     UnLock(CreateDir("ENV:sys"));
-    SampleIcon project("SYS:Utilities/More");
+    ProjectIcon project("SYS:Utilities/More");
     put("ENV:sys/def_project", project);
     DiskObject* a = L_GetCachedDefDiskObject(WBPROJECT);
     DiskObject* b = L_GetCachedDiskObjectNew((char*)"RAM:Missing", 0);
@@ -287,7 +271,7 @@ TEST_F(IconCache, DefaultIconFilesAreSharedAndBuiltInOnesAreNot) {
 TEST_F(IconCache, NewIconsObjectsAreSharedByTheirStandardImages) {
     ASSERT_NE(data->new_icon_base, nullptr);
     data->NewIconsFlags = ZNIF_NewIcons;
-    SampleIcon one("a"), two("b");
+    ProjectIcon one("a"), two("b");
     put("RAM:one", one);
     put("RAM:two", two);
     DiskObject* a = L_GetCachedDiskObject((char*)"RAM:one", 0);
@@ -316,7 +300,7 @@ TEST_F(IconCache, NewIconLibraryHandsOutItsOwnIconsUnshared) {
     close_library();
     open_library(44);
     ASSERT_TRUE(data->flags & LIBDF_USING_OS35);
-    SampleIcon one("a");
+    ProjectIcon one("a");
     put("RAM:one", one);
     Screen** cell = data->backfill_screen;
     data->backfill_screen = nullptr;

@@ -9,33 +9,19 @@
 #include "exec/host.h"
 #include "libraries/zarn5/entries.h"
 #include "libraries/zarn5/icons.h"
+#include "sample_icon.h"
 #include "workbench/icon.h"
 #include "workbench/newicon.h"
 
 namespace {
 
-// A tool icon with both images, tool types, a tool window and drawer data.
-struct SampleIcon {
-    UWORD planes1[2 * 3 * 2];
-    UWORD planes2[2 * 3 * 2];
-    Image normal{0, 0, 20, 3, 2, planes1, 3, 0, nullptr};
-    Image selected{0, 0, 20, 3, 2, planes2, 3, 0, nullptr};
+// A drawer icon with both images, tool types, a tool window and drawer data.
+struct DrawerIcon : SampleIcon {
     char* types[3] = {(char*)"DONOTWAIT", (char*)"FILETYPE=text", nullptr};
     DrawerData drawer{};
-    DiskObject icon{};
-    SampleIcon() {
-        for (int i = 0; i < 12; ++i) planes1[i] = UWORD(0x1111 * i), planes2[i] = UWORD(~(0x0101 * i));
-        icon.do_Magic = WB_DISKMAGIC;
-        icon.do_Version = WB_DISKVERSION;
-        icon.do_Gadget.Width = 20;
-        icon.do_Gadget.Height = 4;
-        icon.do_Gadget.Flags = GFLG_GADGIMAGE | GFLG_GADGHIMAGE;
-        icon.do_Gadget.GadgetRender = &normal;
-        icon.do_Gadget.SelectRender = &selected;
+    DrawerIcon() : SampleIcon(WBDRAWER, "SYS:Tools/More") {
         icon.do_Gadget.MutualExclude = 0x000A0014;
         icon.do_Gadget.UserData = (APTR)(IPTR)0x80000001;
-        icon.do_Type = WBDRAWER;
-        icon.do_DefaultTool = (char*)"SYS:Tools/More";
         icon.do_ToolTypes = types;
         icon.do_ToolWindow = (char*)"CON:0/0/200/100/Out";
         icon.do_StackSize = 8192;
@@ -99,7 +85,7 @@ TEST_F(Icons, FlagsAndPositionKeepTheirBits) {
 }
 
 TEST_F(Icons, FilesKeepEveryFieldAndBadFilesGiveNoIcon) {
-    SampleIcon sample;
+    DrawerIcon sample;
     ASSERT_TRUE(PutDiskObject("Work:Tool", &sample.icon));
     DiskObject* read = GetDiskObject("Work:Tool");
     ASSERT_NE(read, nullptr);
@@ -116,7 +102,7 @@ TEST_F(Icons, FilesKeepEveryFieldAndBadFilesGiveNoIcon) {
 }
 
 TEST_F(Icons, MutatedFilesNeverCrashTheReader) {
-    SampleIcon sample;
+    DrawerIcon sample;
     DiskObject* plain = GetDefDiskObject(WBDISK);
     ASSERT_NE(plain, nullptr);
     std::mt19937 random(1234);
@@ -140,7 +126,7 @@ TEST_F(Icons, MutatedFilesNeverCrashTheReader) {
 
 TEST_F(Icons, WritesAreToldWithTheObjectsFullPathButNotTheLibrarysOwn) {
     ASSERT_NE(CreateDir("Work:Projects"), 0u);
-    SampleIcon sample;
+    DrawerIcon sample;
     sample.icon.do_Gadget.UserData = nullptr;
     ASSERT_TRUE(L_WriteIcon((char*)"Work:Projects", &sample.icon));
     EXPECT_EQ((IPTR)sample.icon.do_Gadget.UserData, 1u);  // revision 1
@@ -170,7 +156,7 @@ TEST_F(Icons, WritesAreToldWithTheObjectsFullPathButNotTheLibrarysOwn) {
 }
 
 TEST_F(Icons, CopiesOfTheNewIconLibraryAreItsOwn) {
-    SampleIcon sample;
+    DrawerIcon sample;
     DiskObject* copy = L_CopyDiskObject(&sample.icon, 0);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(L_GetIconType(copy), ICON_NORMAL);
@@ -188,7 +174,7 @@ protected:
 
 TEST_F(OldIcons, CopiesAreDeepAndTheirOwnKind) {
     ASSERT_FALSE(data->flags & LIBDF_USING_OS35);
-    SampleIcon sample;
+    DrawerIcon sample;
     DiskObject* copy = L_CopyDiskObject(&sample.icon, DOCF_COPYALL);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(L_GetIconType(copy), ICON_CACHED);
@@ -220,7 +206,7 @@ TEST_F(OldIcons, CopiesAreDeepAndTheirOwnKind) {
 
 TEST_F(OldIcons, NewIconsAreWrittenOnceToldAndRemapped) {
     ASSERT_NE(data->new_icon_base, nullptr);
-    SampleIcon sample;
+    DrawerIcon sample;
     char* types[] = {(char*)"IM1=abc", nullptr};
     sample.icon.do_ToolTypes = types;
     ASSERT_TRUE(L_WriteIcon((char*)"Work:Colour", &sample.icon));
