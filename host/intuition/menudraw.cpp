@@ -107,13 +107,6 @@ void fill(RastPort* rp, UWORD pen, LONG x, LONG y, LONG w, LONG h) {
     RectFill(rp, x, y, x + w - 1, y + h - 1);
 }
 
-void outline(RastPort* rp, UWORD pen, LONG x, LONG y, LONG w, LONG h) {
-    fill(rp, pen, x, y, w, 1);
-    fill(rp, pen, x, y + h - 1, w, 1);
-    fill(rp, pen, x, y + 1, 1, h - 2);
-    fill(rp, pen, x + w - 1, y + 1, 1, h - 2);
-}
-
 // Highlighting by complement swaps the bar's two pens: only the planes in which they differ flip.
 void complement(RastPort* rp, const Pens& pens, LONG x, LONG y, LONG w, LONG h, bool edgesOnly) {
     RastPort r = *rp;
@@ -216,7 +209,7 @@ bool openBox(MenuView& v, Panel& p, const Menu* m, const MenuItem* parent, MenuI
         return false;
     Pens pens = pensOf(v.screen);
     fill(&p.rp, pens.block, 0, 0, p.w, p.h);
-    outline(&p.rp, pens.detail, 0, 0, p.w, p.h);
+    intuition_draw_bevel(&p.rp, 0, 0, p.w, p.h, pens.detail, pens.detail);  // the outline
     showPanel(p, v.screen, 0, 0, p.w, p.h);
     for (MenuItem* it = first; it; it = it->NextItem) drawItem(v, p, m, parent, it, ox - p.x, oy - p.y, false);
     return true;
