@@ -12,12 +12,6 @@ namespace {
 
 constexpr LONG kCellW = 170, kCellH = 36, kColumns = 2;
 
-struct Box {
-    LONG x, y, w, h;
-    LONG x1() const { return x + w - 1; }
-    LONG y1() const { return y + h - 1; }
-};
-
 struct Case {
     const char* name;
     LONG w, h;

@@ -13,12 +13,6 @@ namespace {
 
 constexpr LONG kCellW = 200, kCellH = 74, kColumns = 2;
 
-struct Box {
-    LONG x, y, w, h;
-    LONG x1() const { return x + w - 1; }
-    LONG y1() const { return y + h - 1; }
-};
-
 struct Item {
     std::string name;
     UBYTE type = 0;

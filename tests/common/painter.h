@@ -11,6 +11,13 @@
 #include "graphics/graphics.h"
 #include "intuition/intuition.h"
 
+// A rectangle by its top left and size, with its inclusive right and bottom edges.
+struct Box {
+    LONG x, y, w, h;
+    LONG x1() const { return x + w - 1; }
+    LONG y1() const { return y + h - 1; }
+};
+
 struct PenPainter {
     RastPort* rp;
     const UWORD* pens;  // by DrawInfo index

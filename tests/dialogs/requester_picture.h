@@ -16,12 +16,6 @@
 #include "intuition/intuition_protos.h"
 #include "testkit/screenshot.h"
 
-struct Box {
-    LONG x, y, w, h;
-    LONG x1() const { return x + w - 1; }
-    LONG y1() const { return y + h - 1; }
-};
-
 class RequesterPicture {
 public:
     // A picture of an inner area of w x h in `font` on the pens of `screen`; its origin is the
